@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/stackidentity.h"
+
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class SerialQueue;
+
+/** Makes and rewrites stack bundles. Every write goes through rewrite(): copy aside, edit,
+ *  sign ad hoc, install in one atomic step. */
+namespace StackCloner {
+
+/** The queue every bundle write of this process runs on, one at a time. */
+SerialQueue &workQueue();
+
+/** A new stack made from the running program's bundle; returns its path. */
+QString create(const StackIdentity &identity);
+/** The name rules; the cleaned name, or CloneError::invalidName / reservedName. */
+QString validatedName(const QString &name, bool forFile);
+/** <stacks folder>/<name>.app when something exists there. */
+std::optional<QString> fileURL(const QString &name);
+/** The write transaction; must run on workQueue(). `edit` works on the staged copy. */
+void rewrite(const QString &target, const QString &source, bool mustBeNew,
+             std::optional<bool> fromRunningApp, const std::function<void(const QString &staged)> &edit);
+/** Writes the identity keys, the localised names and the icon into a staged bundle. */
+void apply(const StackIdentity &identity, const QString &staged, const QString &displayName,
+           const std::optional<QString> &bundleID, const QList<QImage> &icons);
+void writeIcon(const QString &bundle, const StackIdentity &identity, const QList<QImage> &icons);
+/** Rewrites only the running program's own icon file; must run on workQueue(). */
+void refreshIcon(const StackIdentity &identity, const QList<QImage> &icons);
+/** Renames without ever replacing; CloneError::alreadyExists when `to` exists. */
+void exclusiveRename(const QString &from, const QString &to);
+/** The bundle identifiers of the bundles directly in the folder. */
+QSet<QString> siblingBundleIDs(const QString &folder);
+/** The bundle has a valid signature without a maker signature (ad hoc); false on any doubt. */
+bool isAdHocSigned(const QString &bundle);
+
+} // namespace StackCloner
