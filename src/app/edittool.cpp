@@ -1,1 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/commandlinetools.h"
+
+#include "bundles/bundleinfo.h"
+#include "bundles/stackcloner.h"
+#include "model/stacklock.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+
+#include <QDir>
+
+namespace CommandLineTools {
+
+ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock> &heldLock)
+{
+    try {
+        const std::optional<QString> path = commandLine.opt(QStringLiteral("--edit-stack"));
+        const std::optional<QString> newName = commandLine.opt(QStringLiteral("--name"));
+        const std::optional<QString> newColor = commandLine.opt(QStringLiteral("--color"));
+        if (!path || (!newName && !newColor))
+            return {1, {}, commandLine.usage()};
+
+        const QString bundle = Paths::standardized(QDir::isAbsolutePath(*path) ? *path : QDir::current().absoluteFilePath(*path));
+        heldLock = StackLock::tryAcquire(bundle);
+        if (!heldLock)
+            return ToolOutcome::failure(2, QStringLiteral("The stack is busy (another process holds it)."));
+        // A relaunch of this stack that still waits for its token must not start mid-edit.
+        StackLock::removeToken(bundle);
+
+        const std::optional<QVariantMap> info = BundleInfo::read(bundle);
+        const QVariant identifier = info ? info->value(QStringLiteral("CFBundleIdentifier")) : QVariant();
+        if (!info || info->isEmpty() || identifier.typeId() != QMetaType::QString
+            || !identifier.toString().startsWith(QStringLiteral("der.uzarudi.dazad")))
+            return ToolOutcome::failure(1, QStringLiteral("Not an Umbel bundle: ") + bundle);
+        if (!StackCloner::isAdHocSigned(bundle))
+            return ToolOutcome::failure(2, QStringLiteral("This Umbel can't be edited (not ad-hoc signed)."));
+
+        return ToolOutcome::failure(1, QStringLiteral("Editing stacks from the command line is not available in this build yet."));
+    } catch (const ToolOutcome &usage) {
+        return usage;
+    } catch (const Error &error) {
+        return ToolOutcome::failure(1, error.description());
+    }
+}
+
+} // namespace CommandLineTools

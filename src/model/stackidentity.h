@@ -24,7 +24,7 @@ struct StackIdentity {
     /** The identity an Info.plist records; missing or non-text values give the defaults. */
     static StackIdentity fromInfo(const QVariantMap &info);
     /** UmbelName, else CFBundleDisplayName, else CFBundleName, else "Umbel". */
-    static QString name(const QVariantMap &info);
+    static QString nameIn(const QVariantMap &info);
     /** ~/Applications/Umbels; not created here. */
     static QString stacksFolder();
     /** The bundle lies directly in the stacks folder (symlinks resolved on both sides). */
@@ -33,8 +33,6 @@ struct StackIdentity {
     static QStringList installedBaseApps();
     /** The ASCII slug bundle identifiers are made from ("x" + 8 hex digits when none is left). */
     static QString slug(const QString &name);
-    /** The cleaned name; throws CloneError::invalidName or reservedName. */
-    static QString validatedName(const QString &name, bool forFile);
 };
 
 /** "#RRGGBB" (spaces and tabs around it, one optional '#') as an sRGB colour. */

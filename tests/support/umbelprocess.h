@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+/** A finished process: its exit code and both outputs, apart. */
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+/** Runs a program to its end (at most `timeoutMs`) in the current environment. */
+ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 60000);
+/** Runs the build-tree bundle's Umbel executable. */
+ProcessResult runUmbel(const QStringList &arguments);
+/** The build-tree bundle's Umbel executable. */
+QString umbelExecutable();
