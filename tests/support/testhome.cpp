@@ -30,8 +30,10 @@ void useTestHome(const QString &home)
 
 void TestHome::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    useTestHome(m_dir.path());
+    static const QString base = QDir::tempPath();
+    m_dir.emplace(base + QStringLiteral("/umbel-test-XXXXXX"));
+    ASSERT_TRUE(m_dir->isValid());
+    useTestHome(m_dir->path());
 }
 
 void TestHome::TearDown()
@@ -41,7 +43,7 @@ void TestHome::TearDown()
 
 QString TestHome::path(const QString &relative) const
 {
-    return m_dir.path() + QLatin1Char('/') + relative;
+    return m_dir->path() + QLatin1Char('/') + relative;
 }
 
 QString buildBundle()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 /** Every test runs in a fresh home: HOME, the XDG folders and TMPDIR point into a temporary
  *  folder, cached platform state is reset and the main bundle is the build-tree Umbel.app. */
 class TestHome : public ::testing::Test {
@@ -13,12 +15,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString home() const { return m_dir.path(); }
+    QString home() const { return m_dir->path(); }
     /** home() + "/" + relative */
     QString path(const QString &relative) const;
 
 private:
-    QTemporaryDir m_dir;
+    // Made in SetUp, under the temporary folder the process started with: by then TMPDIR
+    // may still point into the previous test's home, which is gone.
+    std::optional<QTemporaryDir> m_dir;
 };
 
 /** Points the environment at `home` and resets cached state; used by TestHome and by tests
