@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <QSizeF>
 
 class QPainter;
 
@@ -27,9 +26,11 @@ struct Geometry {
     bool shadows = true;
 };
 
+/** `rect` and the answer are bottom-left based: a QRectF's y is its bottom edge. */
 Geometry geometry(const QRectF &rect, qsizetype appCount, bool small);
 
-/** Draws into a painter whose device uses top-left coordinates of the given height. */
+/** Draws into `rect`, given in the painter's own top-left coordinates; the bottom-left
+ *  geometry is measured from the rectangle's bottom-left corner. Nothing on an inactive painter. */
 void draw(QPainter &painter, const StackIdentity &identity, const QList<QImage> &apps,
           const QRectF &rect, bool small);
 /** The stack icon at `size` points, rendered for `devicePixelRatio`. */

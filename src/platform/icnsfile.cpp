@@ -1,2 +1,113 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/icnsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <stdexcept>
+
+namespace IcnsFile {
+namespace {
+
+constexpr qsizetype headerSize = 8; // four-character type + big-endian length
+
+QByteArray header(const QByteArray &type, qsizetype length)
+{
+    QByteArray bytes = type.leftJustified(4, ' ', true);
+    bytes.resize(headerSize);
+    qToBigEndian(quint32(length), bytes.data() + 4);
+    return bytes;
+}
+
+quint32 lengthAt(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + offset + 4);
+}
+
+/** Width and height from a PNG's IHDR chunk, which the format requires to come first. */
+bool pngSize(const QByteArray &png, quint32 &width, quint32 &height)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
+        return false;
+    width = qFromBigEndian<quint32>(png.constData() + 16);
+    height = qFromBigEndian<quint32>(png.constData() + 20);
+    return true;
+}
+
+[[noreturn]] void fail(const IconsetImage &image, const QString &problem)
+{
+    throw std::runtime_error((image.fileName + QStringLiteral(": ") + problem).toStdString());
+}
+
+} // namespace
+
+const QList<IconsetImage> &iconsetImages()
+{
+    static const QList<IconsetImage> images = [] {
+        const QList<std::pair<int, QList<QByteArray>>> bases = {
+            {16, {"icp4", "ic11"}}, {32, {"icp5", "ic12"}}, {128, {"ic07", "ic13"}},
+            {256, {"ic08", "ic14"}}, {512, {"ic09", "ic10"}},
+        };
+        QList<IconsetImage> list;
+        for (const auto &[k, types] : bases) {
+            const QString stem = QStringLiteral("icon_%1x%1").arg(k);
+            list.append({stem + QStringLiteral(".png"), types[0], k});
+            list.append({stem + QStringLiteral("@2x.png"), types[1], 2 * k});
+        }
+        return list;
+    }();
+    return images;
+}
+
+QList<Element> fromIconset(const QString &iconsetFolder)
+{
+    const QDir folder(iconsetFolder);
+    QList<Element> elements;
+    for (const IconsetImage &image : iconsetImages()) {
+        QFile file(folder.filePath(image.fileName));
+        if (!file.exists())
+            fail(image, QStringLiteral("missing"));
+        if (!file.open(QIODevice::ReadOnly))
+            fail(image, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        const QByteArray png = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            fail(image, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        quint32 width = 0;
+        quint32 height = 0;
+        if (!pngSize(png, width, height))
+            fail(image, QStringLiteral("not a PNG image"));
+        if (width != quint32(image.pixels) || height != quint32(image.pixels))
+            fail(image, QStringLiteral("%1x%2 pixels, expected %3x%3").arg(width).arg(height).arg(image.pixels));
+        elements.append({image.type, png});
+    }
+    return elements;
+}
+
+QByteArray encode(const QList<Element> &elements)
+{
+    QByteArray body;
+    for (const Element &element : elements)
+        body += header(element.type, headerSize + element.png.size()) + element.png;
+    return header("icns", headerSize + body.size()) + body;
+}
+
+QList<Element> decode(const QByteArray &bytes)
+{
+    if (bytes.size() < headerSize || !bytes.startsWith("icns") || lengthAt(bytes, 0) != quint64(bytes.size()))
+        return {};
+    QList<Element> elements;
+    for (qsizetype offset = headerSize; offset < bytes.size();) {
+        if (bytes.size() - offset < headerSize)
+            return {};
+        const quint64 length = lengthAt(bytes, offset);
+        if (length < quint64(headerSize) || length > quint64(bytes.size() - offset))
+            return {};
+        elements.append({bytes.mid(offset, 4), bytes.mid(offset + headerSize, qsizetype(length) - headerSize)});
+        offset += qsizetype(length);
+    }
+    return elements;
+}
+
+} // namespace IcnsFile

@@ -12,10 +12,21 @@ namespace IcnsFile {
 struct Element {
     QByteArray type; // four characters
     QByteArray png;
+
+    bool operator==(const Element &) const = default;
 };
 
-/** The elements of an iconset folder (icon_16x16.png … icon_512x512@2x.png) in file order;
- *  throws std::runtime_error naming the first missing or unreadable image. */
+/** One image of an iconset folder: its file name, element type and pixel size. */
+struct IconsetImage {
+    QString fileName;
+    QByteArray type;
+    int pixels;
+};
+
+/** The ten images of an iconset, icon_16x16.png … icon_512x512@2x.png, in file order. */
+const QList<IconsetImage> &iconsetImages();
+/** The elements of an iconset folder in file order; throws std::runtime_error naming the
+ *  first image that is missing, unreadable, not a PNG or not of its pixel size. */
 QList<Element> fromIconset(const QString &iconsetFolder);
 /** The bytes of the whole file. */
 QByteArray encode(const QList<Element> &elements);
