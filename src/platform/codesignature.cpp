@@ -1,2 +1,375 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codesignature.h"
+
+#include "platform/bundlesnapshot.h"
+#include "platform/paths.h"
+#include "platform/plistcodec.h"
+#include "platform/systemerror.h"
+#include "platform/uniquefd.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cerrno>
+#include <memory>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CodeSignature {
+namespace {
+
+constexpr qsizetype kDigestSize = 32;
+constexpr qsizetype kKeySize = 32;
+constexpr qsizetype kSignatureSize = 64;
+constexpr qint64 kFormatVersion = 1;
+
+const QString kSignatureFolder = QStringLiteral("Contents/_CodeSignature");
+const QString kResourcesName = QStringLiteral("CodeResources");
+const QString kDirectoryName = QStringLiteral("CodeDirectory");
+const QString kSignatureName = QStringLiteral("CodeSignature");
+
+struct Ssl {
+    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(BIO *bio) const { BIO_free(bio); }
+};
+using MdContext = std::unique_ptr<EVP_MD_CTX, Ssl>;
+using Key = std::unique_ptr<EVP_PKEY, Ssl>;
+
+[[noreturn]] void fail(const QString &action, int code = errno)
+{
+    throw SystemError(action, code);
+}
+
+UniqueFd openFolder(int at, const char *name)
+{
+    return UniqueFd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+UniqueFd openRoot(const QString &bundle)
+{
+    UniqueFd root(::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid())
+        fail(QStringLiteral("opening ") + bundle);
+    return root;
+}
+
+QByteArray readAll(int fd, const QString &what)
+{
+    QByteArray data;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(QStringLiteral("reading ") + what);
+        if (got == 0)
+            return data;
+        data.append(chunk, got);
+    }
+}
+
+/** A file below the bundle, reached without following any symlink; nothing when it is missing. */
+std::optional<QByteArray> readOptional(int root, const QString &relative)
+{
+    const UniqueFd file = BundleSnapshot::openFile(root, relative);
+    if (!file.valid() && errno == ENOENT)
+        return std::nullopt;
+    if (!file.valid())
+        fail(QStringLiteral("opening ") + relative);
+    return readAll(file.get(), relative);
+}
+
+QByteArray sha256(const QByteArray &data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(data.constData(), static_cast<std::size_t>(data.size()), digest, &size, EVP_sha256(), nullptr);
+    return QByteArray(reinterpret_cast<const char *>(digest), size);
+}
+
+QByteArray encode(const QVariantMap &plist, const QString &what)
+{
+    const std::optional<QByteArray> data = PlistCodec::toXml(plist);
+    if (!data)
+        fail(QStringLiteral("encoding ") + what, EINVAL);
+    return *data;
+}
+
+QVariantMap decode(const std::optional<QByteArray> &data)
+{
+    const std::optional<QVariant> value = data ? PlistCodec::parse(*data) : std::nullopt;
+    return value && value->metaType() == QMetaType::fromType<QVariantMap>() ? value->toMap() : QVariantMap();
+}
+
+template <typename T>
+std::optional<T> field(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    if (value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return value.value<T>();
+}
+
+/** Writes next to the final name and renames, so a reader never sees a half-written file. */
+void writeAtomically(int folder, const QString &name, const QByteArray &data)
+{
+    const QByteArray finalName = name.toUtf8();
+    const QByteArray temporary = '.' + finalName + ".tmp";
+    const QString where = kSignatureFolder + QLatin1Char('/') + name;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const UniqueFd fd(::openat(folder, temporary.constData(), flags, 0644));
+    if (!fd.valid())
+        fail(QStringLiteral("creating ") + where);
+    for (qsizetype written = 0; written < data.size();) {
+        const auto left = static_cast<std::size_t>(data.size() - written);
+        const ssize_t put = ::write(fd.get(), data.constData() + written, left);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            const int code = errno;
+            ::unlinkat(folder, temporary.constData(), 0);
+            fail(QStringLiteral("writing ") + where, code);
+        }
+        written += put;
+    }
+    if (::renameat(folder, temporary.constData(), folder, finalName.constData()) != 0)
+        fail(QStringLiteral("saving ") + where);
+}
+
+QString bundleIdentifier(int root)
+{
+    try {
+        return field<QString>(decode(readOptional(root, QStringLiteral("Contents/Info.plist"))),
+                              QStringLiteral("CFBundleIdentifier"))
+            .value_or(QString());
+    } catch (const SystemError &) {
+        return QString();
+    }
+}
+
+Key parsePrivateKey(const QByteArray &pem)
+{
+    // A key that asks for a passphrase is refused rather than prompting on a terminal.
+    const auto noPassphrase = [](char *, int, int, void *) { return -1; };
+    const std::unique_ptr<BIO, Ssl> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr) : nullptr);
+    ERR_clear_error();
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
+        throw std::runtime_error("the signing key is not an unencrypted Ed25519 private key in PEM form");
+    return key;
+}
+
+QByteArray rawPublicKey(EVP_PKEY *key)
+{
+    unsigned char raw[kKeySize];
+    std::size_t size = sizeof raw;
+    if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != sizeof raw) {
+        ERR_clear_error();
+        throw std::runtime_error("the signing key has no usable public half");
+    }
+    return QByteArray(reinterpret_cast<const char *>(raw), kKeySize);
+}
+
+QByteArray signEd25519(EVP_PKEY *key, const QByteArray &message)
+{
+    const MdContext ctx(EVP_MD_CTX_new());
+    unsigned char signature[kSignatureSize];
+    std::size_t size = sizeof signature;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(message.constData());
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1
+        || EVP_DigestSign(ctx.get(), signature, &size, bytes, static_cast<std::size_t>(message.size())) != 1) {
+        ERR_clear_error();
+        throw std::runtime_error("the signing key could not sign");
+    }
+    return QByteArray(reinterpret_cast<const char *>(signature), static_cast<qsizetype>(size));
+}
+
+bool verifyEd25519(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
+{
+    if (publicKey.size() != kKeySize || signature.size() != kSignatureSize)
+        return false;
+    const auto *raw = reinterpret_cast<const unsigned char *>(publicKey.constData());
+    const Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, kKeySize));
+    const MdContext ctx(EVP_MD_CTX_new());
+    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            kSignatureSize, reinterpret_cast<const unsigned char *>(message.constData()),
+                            static_cast<std::size_t>(message.size()))
+            == 1;
+    ERR_clear_error();
+    return ok;
+}
+
+QVariantMap toPlist(const auto &map)
+{
+    QVariantMap plist;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        plist.insert(it.key(), it.value());
+    return plist;
+}
+
+template <typename T>
+std::optional<QMap<QString, T>> typedMap(const QVariantMap &plist, const QString &key)
+{
+    const std::optional<QVariantMap> map = field<QVariantMap>(plist, key);
+    if (!map)
+        return std::nullopt;
+    QMap<QString, T> typed;
+    for (auto it = map->begin(); it != map->end(); ++it) {
+        if (it.value().metaType() != QMetaType::fromType<T>())
+            return std::nullopt;
+        typed.insert(it.key(), it.value().value<T>());
+    }
+    return typed;
+}
+
+/** The first difference between what was signed and what is there, or empty. */
+template <typename T>
+QString difference(const QMap<QString, T> &recorded, const QMap<QString, T> &present, const QString &kind)
+{
+    for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+        const auto found = present.find(it.key());
+        if (found == present.end())
+            return kind + QStringLiteral(" missing: ") + it.key();
+        if (found.value() != it.value())
+            return kind + QStringLiteral(" modified: ") + it.key();
+    }
+    for (auto it = present.begin(); it != present.end(); ++it) {
+        if (!recorded.contains(it.key()))
+            return kind + QStringLiteral(" added: ") + it.key();
+    }
+    return QString();
+}
+
+void sign(const QString &bundle, EVP_PKEY *key, const QString &teamIdentifier)
+{
+    const UniqueFd root = openRoot(bundle);
+    const BundleSnapshot snapshot = BundleSnapshot::take(root.get(), kSignatureFolder);
+    const QVariantMap resources{{QStringLiteral("files"), toPlist(snapshot.files)},
+                                {QStringLiteral("symlinks"), toPlist(snapshot.symlinks)}};
+    const QByteArray resourcesData = encode(resources, kResourcesName);
+    QVariantMap directory{{QStringLiteral("identifier"), bundleIdentifier(root.get())},
+                          {QStringLiteral("resourcesHash"), sha256(resourcesData)},
+                          {QStringLiteral("version"), kFormatVersion}};
+    // The team sits in the signed directory so that it cannot be swapped after signing.
+    if (key)
+        directory.insert(QStringLiteral("teamIdentifier"), teamIdentifier);
+    const QByteArray directoryData = encode(directory, kDirectoryName);
+
+    // Written through the open Contents folder, so a Contents that is a symlink is refused.
+    const UniqueFd contentsFolder = openFolder(root.get(), "Contents");
+    if (!contentsFolder.valid())
+        fail(QStringLiteral("opening ") + bundle + QStringLiteral("/Contents"));
+    Paths::removeRecursively(bundle + QLatin1Char('/') + kSignatureFolder);
+    if (::mkdirat(contentsFolder.get(), "_CodeSignature", 0755) != 0)
+        fail(QStringLiteral("creating ") + kSignatureFolder);
+    const UniqueFd folder = openFolder(contentsFolder.get(), "_CodeSignature");
+    if (!folder.valid())
+        fail(QStringLiteral("opening ") + kSignatureFolder);
+    writeAtomically(folder.get(), kResourcesName, resourcesData);
+    writeAtomically(folder.get(), kDirectoryName, directoryData);
+    if (key) {
+        const QVariantMap signature{{QStringLiteral("teamIdentifier"), teamIdentifier},
+                                    {QStringLiteral("publicKey"), rawPublicKey(key)},
+                                    {QStringLiteral("signature"), signEd25519(key, directoryData)}};
+        writeAtomically(folder.get(), kSignatureName, encode(signature, kSignatureName));
+    }
+}
+
+QString signaturePath(const QString &name)
+{
+    return kSignatureFolder + QLatin1Char('/') + name;
+}
+
+/** Fills `result` from the signature files and the bundle; answers the problem, or empty. */
+QString check(const QString &bundle, const QByteArray &makerPublicKey, Verification &result)
+{
+    const UniqueFd root = openRoot(bundle);
+    const std::optional<QByteArray> directoryData = readOptional(root.get(), signaturePath(kDirectoryName));
+    if (!directoryData)
+        return QStringLiteral("the bundle is not signed");
+    const QVariantMap directory = decode(directoryData);
+    const std::optional<QByteArray> resourcesHash = field<QByteArray>(directory, QStringLiteral("resourcesHash"));
+    if (field<qint64>(directory, QStringLiteral("version")) != kFormatVersion
+        || !field<QString>(directory, QStringLiteral("identifier")) || !resourcesHash
+        || resourcesHash->size() != kDigestSize)
+        return QStringLiteral("the code directory is malformed");
+    const QString directoryTeam = field<QString>(directory, QStringLiteral("teamIdentifier")).value_or(QString());
+
+    const std::optional<QByteArray> signatureData = readOptional(root.get(), signaturePath(kSignatureName));
+    if (signatureData) {
+        const QVariantMap signature = decode(signatureData);
+        const std::optional<QByteArray> bytes = field<QByteArray>(signature, QStringLiteral("signature"));
+        const std::optional<QByteArray> publicKey = field<QByteArray>(signature, QStringLiteral("publicKey"));
+        const std::optional<QString> team = field<QString>(signature, QStringLiteral("teamIdentifier"));
+        if (!bytes || !publicKey || !team || team->isEmpty() || *team != directoryTeam)
+            return QStringLiteral("the maker signature is malformed");
+        result.hasMakerSignature = true;
+        result.teamIdentifier = *team;
+        // The signature carries its own key, so a tampered code directory shows even to a
+        // checker that knows no maker; whether that key is the maker's is a separate answer.
+        if (!verifyEd25519(*publicKey, *directoryData, *bytes))
+            return QStringLiteral("the maker signature does not match the code directory");
+        result.signedByMaker = *publicKey == makerPublicKey;
+    } else if (!directoryTeam.isEmpty()) {
+        return QStringLiteral("the maker signature is missing");
+    }
+
+    const std::optional<QByteArray> resourcesData = readOptional(root.get(), signaturePath(kResourcesName));
+    if (!resourcesData)
+        return QStringLiteral("the resource list is missing");
+    if (sha256(*resourcesData) != *resourcesHash)
+        return QStringLiteral("the resource list does not match the code directory");
+    const QVariantMap resources = decode(resourcesData);
+    const auto recordedFiles = typedMap<QByteArray>(resources, QStringLiteral("files"));
+    const auto recordedLinks = typedMap<QString>(resources, QStringLiteral("symlinks"));
+    if (!recordedFiles || !recordedLinks)
+        return QStringLiteral("the resource list is malformed");
+
+    const BundleSnapshot snapshot = BundleSnapshot::take(root.get(), kSignatureFolder);
+    if (QString problem = difference(*recordedLinks, snapshot.symlinks, QStringLiteral("symlink")); !problem.isEmpty())
+        return problem;
+    return difference(*recordedFiles, snapshot.files, QStringLiteral("file"));
+}
+
+} // namespace
+
+void signAdHoc(const QString &bundle)
+{
+    sign(bundle, nullptr, QString());
+}
+
+void signWithKey(const QString &bundle, const QByteArray &privateKeyPem, const QString &teamIdentifier)
+{
+    if (teamIdentifier.isEmpty())
+        throw std::runtime_error("a maker signature needs a team identifier");
+    const Key key = parsePrivateKey(privateKeyPem);
+    sign(bundle, key.get(), teamIdentifier);
+}
+
+Verification verify(const QString &bundle, const QByteArray &makerPublicKey)
+{
+    Verification result;
+    try {
+        result.problem = check(bundle, makerPublicKey, result);
+    } catch (const Error &error) {
+        result.problem = error.description();
+    } catch (const std::exception &error) {
+        result.problem = QString::fromUtf8(error.what());
+    }
+    result.valid = result.problem.isEmpty();
+    if (!result.valid)
+        result.signedByMaker = false;
+    return result;
+}
+
+} // namespace CodeSignature

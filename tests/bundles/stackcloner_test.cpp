@@ -115,8 +115,9 @@ TEST_F(StackClonerTest, CreateMakesASignedStackWithItsOwnIdentity)
     const QStringList written = {QStringLiteral("CFBundleIdentifier"), QStringLiteral("CFBundleName"), QStringLiteral("CFBundleDisplayName"),
                                  QStringLiteral("UmbelName"), QStringLiteral("UmbelColor"), QStringLiteral("CFBundleIconFile")};
     for (auto it = base->begin(); it != base->end(); ++it) {
-        if (!written.contains(it.key()))
+        if (!written.contains(it.key())) {
             EXPECT_EQ(info->value(it.key()), it.value()) << it.key().toStdString();
+        }
     }
     EXPECT_EQ(info->size(), (QSet<QString>(base->keyBegin(), base->keyEnd()) + QSet<QString>(written.begin(), written.end())).size());
 
