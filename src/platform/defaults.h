@@ -23,7 +23,7 @@ public:
     static bool isValidDomain(const QString &domain);
     /** True when a file is stored for that domain. */
     static bool domainExists(const QString &domain);
-    /** The file that stores the domain. */
+    /** The file that stores the domain; empty for an invalid name. */
     static QString fileFor(const QString &domain);
     /** The process-wide layer under every domain's stored values. */
     static void registerDefaults(const QVariantMap &values);
@@ -34,16 +34,23 @@ public:
     bool isValid() const;
     /** The stored value, else the registered one, else an invalid QVariant. */
     QVariant value(const QString &key) const;
+    /** True when value() finds something, a registered default included. */
     bool contains(const QString &key) const;
+    /** A text, or a number as text; empty otherwise. */
     QString string(const QString &key) const;
+    /** A Boolean, a non-zero number, or a text such as "YES", "true" or "1"; false otherwise. */
     bool boolean(const QString &key) const;
+    /** A number (truncated), a Boolean as 0 or 1, or a text holding a whole number; 0 otherwise. */
     qint64 integer(const QString &key) const;
     /** The stored values only. */
     QVariantMap dictionary() const;
-    /** Writes at once; false when the write failed (logged). */
+    /** Writes at once; an invalid QVariant removes the key. False when the write failed or
+     *  the value has a type property lists lack (logged). */
     bool setValue(const QString &key, const QVariant &value);
+    /** Removes the key at once; false when the write failed (logged). */
     bool remove(const QString &key);
-    /** Drops the cache so the next read sees other processes' writes. */
+    /** Rereads the file so that other processes' writes show; false for an invalid domain or
+     *  an unreadable file. */
     bool synchronize();
 
 private:

@@ -10,6 +10,6 @@ namespace MainBundle {
 QString path();
 /** Points path() at another bundle (tests use the build-tree bundle); empty restores it. */
 void setPathForTesting(const QString &bundlePath);
-/** The helper program of that name in the bundle's Contents/Helpers. */
+/** The helper program of that name in the bundle's Contents/Helpers; empty without a bundle. */
 QString helper(const QString &name);
 } // namespace MainBundle

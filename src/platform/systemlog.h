@@ -14,6 +14,9 @@ public:
 namespace SystemLog {
 /** Writes one line as it stands; '%' is never read as a format. Thread-safe. */
 void write(const QString &line);
-/** Sends lines to the sink instead of syslog until it is set back to nullptr. */
+/** Writes "Umbel: <message>", the one form of the program's own lines. */
+void note(const QString &message);
+/** Sends lines to the sink instead of syslog until it is set back to nullptr. Once this
+ *  returns, the previous sink receives nothing more. */
 void setSink(LogSink *sink);
 } // namespace SystemLog
