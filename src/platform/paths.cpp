@@ -140,16 +140,17 @@ QString baseName(const QString &path)
     return dot > 0 ? name.first(dot) : name;
 }
 
+// A trailing slash makes the kernel follow a final symlink; these ask about the item itself.
 bool exists(const QString &path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(QFile::encodeName(standardized(path)).constData(), &info) == 0;
 }
 
 bool isSymlink(const QString &path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    return ::lstat(QFile::encodeName(standardized(path)).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool removeRecursively(const QString &path)

@@ -134,6 +134,8 @@ TEST_F(PathsOnDiskTest, ExistenceLooksAtTheItemItself)
     EXPECT_TRUE(Paths::exists(at("dangling")));
     EXPECT_TRUE(Paths::isSymlink(at("dangling")));
     EXPECT_TRUE(Paths::isSymlink(at("link")));
+    EXPECT_TRUE(Paths::isSymlink(at("link") + QStringLiteral("/"))) << "a trailing slash must not follow the link";
+    EXPECT_TRUE(Paths::exists(at("dangling") + QStringLiteral("/")));
     EXPECT_TRUE(Paths::exists(at("deep/er/real")));
     EXPECT_FALSE(Paths::isSymlink(at("deep/er/real")));
     EXPECT_FALSE(Paths::exists(at("nowhere")));
