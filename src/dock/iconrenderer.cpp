@@ -12,8 +12,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QLinearGradient>
-#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUuid>
@@ -25,6 +25,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 
 namespace IconRenderer {
 namespace {
@@ -252,7 +254,11 @@ QByteArray png(const StackIdentity &identity, const QList<QImage> &apps, int pix
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG"))
+    QImageWriter writer(&buffer, "png");
+    // The icon file is written on every stack change; the fastest deflate level keeps that
+    // quick at a small cost in size.
+    writer.setCompression(1);
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(bitmap))
         throw CloneError::icon(QStringLiteral("png"));
     return bytes;
 }
@@ -260,14 +266,20 @@ QByteArray png(const StackIdentity &identity, const QList<QImage> &apps, int pix
 void writeICNS(const StackIdentity &identity, const QList<QImage> &apps, const QString &destination)
 {
     const IconsetFolder folder;
-    // Several file names share a pixel size; each size is rendered once.
-    QMap<int, QByteArray> rendered;
+    // Several file names share a pixel size; each size is rendered once, all of them at the
+    // same time.
+    std::map<int, std::future<QByteArray>> rendered;
     for (const IcnsFile::IconsetImage &image : IcnsFile::iconsetImages()) {
-        auto bytes = rendered.constFind(image.pixels);
-        if (bytes == rendered.constEnd())
-            bytes = rendered.insert(image.pixels, png(identity, apps, image.pixels));
-        writeFile(Paths::join(folder.path(), image.fileName), *bytes);
+        if (!rendered.contains(image.pixels))
+            rendered.emplace(image.pixels, std::async(std::launch::async, [&identity, &apps, pixels = image.pixels] {
+                                 return png(identity, apps, pixels);
+                             }));
     }
+    std::map<int, QByteArray> bytes;
+    for (auto &[pixels, future] : rendered)
+        bytes.emplace(pixels, future.get());
+    for (const IcnsFile::IconsetImage &image : IcnsFile::iconsetImages())
+        writeFile(Paths::join(folder.path(), image.fileName), bytes.at(image.pixels));
     run(SystemTools::iconutil(),
         {QStringLiteral("-c"), QStringLiteral("icns"), folder.path(), QStringLiteral("-o"), destination},
         iconutilTimeout);

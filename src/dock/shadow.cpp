@@ -78,23 +78,29 @@ void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<
     const QTransform device = painter.deviceTransform();
     const double scale = std::sqrt(std::abs(device.determinant()));
     // A blur radius spans two standard deviations of the Gaussian, as drawing systems take it.
-    const std::array<int, passes> radii = boxRadii(blur * scale / 2);
-    const int pad = radii[0] + radii[1] + radii[2] + 1;
+    const double sigma = blur * scale / 2;
+    // A soft shadow loses nothing when it is blurred at a fraction of the resolution and then
+    // scaled up, and large icons render several times faster that way.
+    const int factor = std::max(1, int(sigma / 3));
+    const std::array<int, passes> radii = boxRadii(sigma / factor);
+    const int pad = (radii[0] + radii[1] + radii[2] + 1) * factor;
     const QRect area = device.mapRect(bounds).toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    const QSize reduced((area.width() + factor - 1) / factor, (area.height() + factor - 1) / factor);
 
-    QImage silhouette(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage silhouette(reduced, QImage::Format_ARGB32_Premultiplied);
     if (silhouette.isNull())
         return;
     silhouette.fill(Qt::transparent);
     {
         QPainter shapePainter(&silhouette);
         shapePainter.setRenderHints(painter.renderHints());
-        shapePainter.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        shapePainter.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y())
+                                  * QTransform::fromScale(1.0 / factor, 1.0 / factor));
         shape(shapePainter);
     }
 
-    const int width = area.width();
-    const int height = area.height();
+    const int width = reduced.width();
+    const int height = reduced.height();
     std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
@@ -119,5 +125,9 @@ void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<
     }
 
     const QPointF shift = device.map(offset) - device.map(QPointF(0, 0));
-    painter.drawImage(device.inverted().mapRect(QRectF(area).translated(shift)), silhouette);
+    const QRectF target(QPointF(area.topLeft()) + shift, QSizeF(reduced) * factor);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(device.inverted().mapRect(target), silhouette);
+    painter.restore();
 }

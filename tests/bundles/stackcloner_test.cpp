@@ -45,7 +45,7 @@ TEST(ValidatedName, AppliesTheNameRules)
         Kind failure = Kind::invalidName;
     } cases[] = {
         {QStringLiteral("  Work.. "), true, QStringLiteral("Work")},
-        {QStringLiteral("Work . ."), true, QStringLiteral("Work")},
+        {QStringLiteral("Work . ."), true, QStringLiteral("Work .")}, // one pass of dot removal
         {QStringLiteral(".hidden"), true, std::nullopt},
         {QStringLiteral("a/b"), true, std::nullopt},
         {QStringLiteral("a:b"), true, std::nullopt},

@@ -81,6 +81,11 @@ struct UsageCase {
     QByteArray err;
 };
 
+void PrintTo(const UsageCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
 class CommandLineUsage : public TestHome, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(CommandLineUsage, WritesTheExactTextAndExitCode)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
