@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/dockedge.h"
+
+#include "platform/dockpreferences.h"
+
+namespace DockEdges {
+
+DockEdge current()
+{
+    const QString orientation = DockPreferences::orientation();
+    if (orientation == QLatin1String("left"))
+        return DockEdge::left;
+    if (orientation == QLatin1String("right"))
+        return DockEdge::right;
+    return DockEdge::bottom;
+}
+
+std::optional<double> tileSize()
+{
+    return DockPreferences::tileSize();
+}
+
+} // namespace DockEdges

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/dockpins.h"
+
+#include "bundles/cloneerror.h"
+#include "bundles/run.h"
+#include "platform/bookmark.h"
+#include "platform/dockpreferences.h"
+#include "platform/paths.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+namespace {
+
+using DockPins::Tile;
+
+constexpr double restartTimeout = 10;
+
+/** The pinned tiles' dictionaries. One element of another kind means the array is not what
+ *  we think it is, and then none of it is trusted. */
+QVariantList tileDictionaries()
+{
+    const QVariantList tiles = DockPreferences::persistentApps();
+    for (const QVariant &tile : tiles) {
+        if (tile.typeId() != QMetaType::QVariantMap)
+            return {};
+    }
+    return tiles;
+}
+
+QVariantMap dictionary(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+Tile tileOf(const QVariant &dictionaryValue)
+{
+    Tile tile;
+    const QVariantMap data = dictionary(dictionaryValue.toMap(), QStringLiteral("tile-data"));
+    const QVariant book = data.value(QStringLiteral("book"));
+    if (book.typeId() == QMetaType::QByteArray)
+        tile.bookmark = book.toByteArray();
+    const QVariant url = dictionary(data, QStringLiteral("file-data")).value(QStringLiteral("_CFURLString"));
+    if (url.typeId() == QMetaType::QString)
+        tile.urlText = url.toString();
+    return tile;
+}
+
+QList<Tile> tiles()
+{
+    QList<Tile> result;
+    for (const QVariant &dictionaryValue : tileDictionaries())
+        result.append(tileOf(dictionaryValue));
+    return result;
+}
+
+std::optional<QString> bookmarkLocation(const Tile &tile)
+{
+    if (!tile.bookmark)
+        return std::nullopt;
+    const auto resolution = Bookmark::resolve(*tile.bookmark);
+    if (!resolution)
+        return std::nullopt;
+    return resolution->path;
+}
+
+std::optional<QString> urlLocation(const Tile &tile)
+{
+    if (!tile.urlText)
+        return std::nullopt;
+    const QUrl url(*tile.urlText);
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
+/** The bookmark wins: it follows a moved or renamed bundle, the URL text does not. */
+std::optional<QString> location(const Tile &tile)
+{
+    if (auto path = bookmarkLocation(tile))
+        return path;
+    return urlLocation(tile);
+}
+
+} // namespace
+
+namespace DockPins {
+
+QStringList pinnedURLs()
+{
+    QStringList urls;
+    for (const Tile &tile : tiles()) {
+        if (auto path = location(tile))
+            urls.append(*path);
+    }
+    return urls;
+}
+
+bool isPinned(const QString &bundle)
+{
+    return tile(bundle).has_value();
+}
+
+QStringList renamePending()
+{
+    QStringList pending;
+    for (const Tile &tile : tiles()) {
+        const auto resolved = bookmarkLocation(tile);
+        const auto shown = urlLocation(tile);
+        if (!resolved || !shown)
+            continue;
+        if (Paths::standardized(*resolved) != Paths::standardized(*shown)
+            || Paths::lastComponent(*resolved) != Paths::lastComponent(*shown))
+            pending.append(*resolved);
+    }
+    return pending;
+}
+
+std::optional<Tile> tile(const QString &bundle)
+{
+    const QString wanted = Paths::canonical(bundle);
+    for (const Tile &tile : tiles()) {
+        const auto path = location(tile);
+        if (path && Paths::canonical(*path) == wanted)
+            return tile;
+    }
+    return std::nullopt;
+}
+
+void unpin(const Tile &tile)
+{
+    const QString dock = QStringLiteral("Dock");
+    QVariantList kept;
+    qsizetype removed = 0;
+    for (const QVariant &dictionaryValue : tileDictionaries()) {
+        if (tileOf(dictionaryValue) == tile)
+            ++removed;
+        else
+            kept.append(dictionaryValue);
+    }
+    // Two equal tiles cannot be told apart; removing both could take away more than asked.
+    if (removed != 1)
+        throw CloneError::tool(dock, QStringLiteral("the stack's icon wasn't found in the Dock"));
+    if (!DockPreferences::setPersistentApps(kept))
+        throw CloneError::tool(dock, QStringLiteral("preferences unavailable"));
+
+    // The Dock reads its tiles only when it starts.
+    const QStringList command = DockPreferences::restartCommand();
+    if (!command.isEmpty())
+        run(command.first(), command.mid(1), restartTimeout);
+}
+
+} // namespace DockPins

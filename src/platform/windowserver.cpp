@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/windowserver.h"
+
+#include "platform/windowserverx11.h"
+
+#include <memory>
+
+namespace {
+
+/** Stands in when no window server can be reached; callers fall back on their estimates. */
+class NoWindowServer final : public WindowServer {
+public:
+    QList<Window> windows() const override { return {}; }
+    std::optional<quint32> windowAt(const QPointF &) const override { return std::nullopt; }
+};
+
+std::unique_ptr<WindowServer> choose()
+{
+    if (auto x11 = WindowServerX11::connect())
+        return x11;
+    return std::make_unique<NoWindowServer>();
+}
+
+} // namespace
+
+const WindowServer &WindowServer::system()
+{
+    static const std::unique_ptr<WindowServer> server = choose();
+    return *server;
+}

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/windowserverx11.h"
+
+#include "platform/screens.h"
+
+#include <QFile>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+/** Takes a checked request's reply; a failed request (a window that vanished meanwhile)
+ *  gives nothing. */
+template <typename T>
+Reply<T> take(T *reply, xcb_generic_error_t *error)
+{
+    std::free(error);
+    return Reply<T>(reply);
+}
+
+QString processName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+} // namespace
+
+struct WindowServerX11::State {
+    xcb_connection_t *connection = nullptr;
+    xcb_ewmh_connection_t ewmh{};
+    bool ewmhReady = false;
+    int screen = 0;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t opacity = XCB_ATOM_NONE;
+
+    State() = default;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State()
+    {
+        if (ewmhReady)
+            xcb_ewmh_connection_wipe(&ewmh);
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    struct Placed {
+        xcb_window_t id;
+        QRectF frame;
+    };
+
+    /** The top-level windows from the bottom of the stack to its top. */
+    std::vector<xcb_window_t> stacking()
+    {
+        xcb_ewmh_get_windows_reply_t clients;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_ewmh_get_client_list_stacking_reply(&ewmh, xcb_ewmh_get_client_list_stacking(&ewmh, screen), &clients,
+                                                    &error)) {
+            std::vector<xcb_window_t> windows(clients.windows, clients.windows + clients.windows_len);
+            xcb_ewmh_get_windows_reply_wipe(&clients);
+            if (!windows.empty())
+                return windows;
+        }
+        std::free(error);
+        // Without a window manager there is no stacking list; the root's children are the
+        // top-level windows, listed bottom to top.
+        error = nullptr;
+        const auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), &error), error);
+        if (!tree)
+            return {};
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        return {children, children + xcb_query_tree_children_length(tree.get())};
+    }
+
+    /** The viewable windows with their frames in the program's plane, frontmost first. All
+     *  requests go out before the first reply is awaited. */
+    std::vector<Placed> placed()
+    {
+        const std::vector<xcb_window_t> order = stacking();
+        const xcb_get_geometry_cookie_t rootCookie = xcb_get_geometry(connection, root);
+        struct Cookies {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+            xcb_translate_coordinates_cookie_t origin;
+        };
+        std::vector<Cookies> cookies;
+        cookies.reserve(order.size());
+        for (const xcb_window_t window : order) {
+            cookies.push_back({xcb_get_window_attributes(connection, window), xcb_get_geometry(connection, window),
+                               xcb_translate_coordinates(connection, window, root, 0, 0)});
+        }
+
+        xcb_generic_error_t *error = nullptr;
+        const auto rootGeometry = take(xcb_get_geometry_reply(connection, rootCookie, &error), error);
+        std::vector<Placed> result;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            error = nullptr;
+            const auto attributes = take(xcb_get_window_attributes_reply(connection, cookies[i].attributes, &error), error);
+            error = nullptr;
+            const auto geometry = take(xcb_get_geometry_reply(connection, cookies[i].geometry, &error), error);
+            error = nullptr;
+            const auto origin = take(xcb_translate_coordinates_reply(connection, cookies[i].origin, &error), error);
+            if (!rootGeometry || !attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            const QRectF topDown(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            result.push_back({order[i], Screens::flipped(topDown, rootGeometry->height)});
+        }
+        std::reverse(result.begin(), result.end());
+        return result;
+    }
+
+    WindowServer::Kind kind(const xcb_ewmh_get_atoms_reply_t &types) const
+    {
+        // The first type this program knows wins, as the hints ask of window managers.
+        for (std::uint32_t i = 0; i < types.atoms_len; ++i) {
+            const xcb_atom_t type = types.atoms[i];
+            if (type == ewmh._NET_WM_WINDOW_TYPE_DOCK)
+                return WindowServer::Kind::dock;
+            if (type == ewmh._NET_WM_WINDOW_TYPE_DESKTOP)
+                return WindowServer::Kind::desktop;
+            if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL || type == ewmh._NET_WM_WINDOW_TYPE_DIALOG)
+                return WindowServer::Kind::normal;
+            for (const xcb_atom_t other :
+                 {ewmh._NET_WM_WINDOW_TYPE_TOOLBAR, ewmh._NET_WM_WINDOW_TYPE_MENU, ewmh._NET_WM_WINDOW_TYPE_UTILITY,
+                  ewmh._NET_WM_WINDOW_TYPE_SPLASH, ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
+                  ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU, ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,
+                  ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, ewmh._NET_WM_WINDOW_TYPE_COMBO, ewmh._NET_WM_WINDOW_TYPE_DND}) {
+                if (type == other)
+                    return WindowServer::Kind::other;
+            }
+        }
+        // A window without a known type is an ordinary one.
+        return WindowServer::Kind::normal;
+    }
+};
+
+std::unique_ptr<WindowServerX11> WindowServerX11::connect()
+{
+    auto state = std::make_unique<State>();
+    state->connection = xcb_connect(nullptr, &state->screen);
+    if (xcb_connection_has_error(state->connection))
+        return nullptr;
+    xcb_intern_atom_cookie_t *atoms = xcb_ewmh_init_atoms(state->connection, &state->ewmh);
+    constexpr char opacityName[] = "_NET_WM_WINDOW_OPACITY";
+    const xcb_intern_atom_cookie_t opacityCookie =
+        xcb_intern_atom(state->connection, 0, sizeof opacityName - 1, opacityName);
+    xcb_generic_error_t *error = nullptr;
+    state->ewmhReady = xcb_ewmh_init_atoms_replies(&state->ewmh, atoms, &error);
+    std::free(error);
+    error = nullptr;
+    const auto opacity = take(xcb_intern_atom_reply(state->connection, opacityCookie, &error), error);
+    if (!state->ewmhReady || !opacity || state->screen < 0 || state->screen >= state->ewmh.nb_screens)
+        return nullptr;
+    state->opacity = opacity->atom;
+    state->root = state->ewmh.screens[state->screen]->root;
+    return std::unique_ptr<WindowServerX11>(new WindowServerX11(std::move(state)));
+}
+
+WindowServerX11::WindowServerX11(std::unique_ptr<State> state)
+    : d(std::move(state))
+{
+}
+
+WindowServerX11::~WindowServerX11() = default;
+
+QList<WindowServer::Window> WindowServerX11::windows() const
+{
+    const std::vector<State::Placed> placed = d->placed();
+    auto *ewmh = &d->ewmh;
+    struct Cookies {
+        xcb_get_property_cookie_t pid;
+        xcb_get_property_cookie_t type;
+        xcb_get_property_cookie_t opacity;
+    };
+    std::vector<Cookies> cookies;
+    cookies.reserve(placed.size());
+    for (const State::Placed &window : placed) {
+        cookies.push_back({xcb_ewmh_get_wm_pid(ewmh, window.id), xcb_ewmh_get_wm_window_type(ewmh, window.id),
+                           xcb_get_property(d->connection, 0, window.id, d->opacity, XCB_ATOM_CARDINAL, 0, 1)});
+    }
+
+    QList<Window> result;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        Window window;
+        window.id = placed[i].id;
+        window.frame = placed[i].frame;
+
+        xcb_generic_error_t *error = nullptr;
+        std::uint32_t pid = 0;
+        if (xcb_ewmh_get_wm_pid_reply(ewmh, cookies[i].pid, &pid, &error) && pid > 0) {
+            window.pid = pid;
+            window.ownerName = processName(pid);
+        }
+        std::free(error);
+
+        error = nullptr;
+        xcb_ewmh_get_atoms_reply_t types;
+        if (xcb_ewmh_get_wm_window_type_reply(ewmh, cookies[i].type, &types, &error)) {
+            window.kind = d->kind(types);
+            xcb_ewmh_get_atoms_reply_wipe(&types);
+        }
+        std::free(error);
+
+        error = nullptr;
+        const auto opacity = take(xcb_get_property_reply(d->connection, cookies[i].opacity, &error), error);
+        if (opacity && opacity->format == 32 && xcb_get_property_value_length(opacity.get()) >= 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, xcb_get_property_value(opacity.get()), sizeof value);
+            window.alpha = double(value) / 0xffffffffu;
+        }
+        result.append(window);
+    }
+    return result;
+}
+
+std::optional<quint32> WindowServerX11::windowAt(const QPointF &point) const
+{
+    // Frames only: measuring the Dock asks this up to a few hundred times in a row.
+    for (const State::Placed &window : d->placed()) {
+        if (Screens::contains(window.frame, point))
+            return window.id;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/windowserver.h"
+
+#include <memory>
+
+/** The window server of an X11 display, through xcb and the EWMH hints: the window
+ *  manager's stacking list, or the root's children when no window manager runs; owners
+ *  from _NET_WM_PID, kinds from _NET_WM_WINDOW_TYPE, alpha from _NET_WM_WINDOW_OPACITY.
+ *  Only viewable windows count. Frames are flipped about the root window's bottom edge,
+ *  which is the primary screen's on a single screen or a row of equally tall ones. */
+class WindowServerX11 final : public WindowServer {
+public:
+    /** Connects to the display $DISPLAY names; nullptr when it cannot be reached. */
+    static std::unique_ptr<WindowServerX11> connect();
+    ~WindowServerX11() override;
+    WindowServerX11(const WindowServerX11 &) = delete;
+    WindowServerX11 &operator=(const WindowServerX11 &) = delete;
+
+    QList<Window> windows() const override;
+    std::optional<quint32> windowAt(const QPointF &point) const override;
+
+private:
+    struct State;
+    explicit WindowServerX11(std::unique_ptr<State> state);
+    std::unique_ptr<State> d;
+};
