@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The running-applications scan of /proc with 500 extra processes (a fifth of them from a
+// bundle) next to the floor any scan pays: reading each process's executable link once.
+#include "platform/processtable.h"
+
+#include "../tests/support/childprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kChildren = 500;
+constexpr int kBundleChildren = 100;
+
+/** The children, started once and ended when the program ends. */
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    std::vector<qint64> pids;
+
+    Fixture()
+    {
+        const QString bundle = dir.path() + QStringLiteral("/Sleeper.app");
+        const QString executable = bundle + QStringLiteral("/Contents/MacOS/Umbel");
+        QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
+        QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+        if (!info.open(QIODevice::WriteOnly)
+            || info.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>CFBundleIdentifier</key><string>bench.sleeper</string></dict></plist>\n") < 0
+            || !QFile::copy(QStringLiteral("/bin/sleep"), executable))
+            qFatal("cannot make the bundle in %s", qPrintable(dir.path()));
+        info.close();
+        for (int i = 0; i < kChildren; ++i) {
+            const QString program = i < kBundleChildren ? executable : QStringLiteral("/bin/sleep");
+            children.push_back(std::make_unique<ChildProcess>(program, QStringList{QStringLiteral("600")}));
+            if (children.back()->pid() <= 0)
+                qFatal("cannot start child %d", i);
+        }
+        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = name.toLongLong(&number);
+            if (number)
+                pids.push_back(pid);
+        }
+        std::printf("%zu processes, %d of them from a bundle\n", pids.size(), kBundleChildren);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void perProcess(benchmark::State &state, std::size_t processes)
+{
+    state.counters["per_process"] = benchmark::Counter(static_cast<double>(processes),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void readlinkEachExe(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    char link[PATH_MAX];
+    char name[48];
+    for (auto _ : state) {
+        for (const qint64 pid : f.pids) {
+            std::snprintf(name, sizeof name, "/proc/%lld/exe", static_cast<long long>(pid));
+            benchmark::DoNotOptimize(::readlink(name, link, sizeof link));
+        }
+    }
+    perProcess(state, f.pids.size());
+}
+BENCHMARK(readlinkEachExe)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void executables(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProcessTable::executables());
+    perProcess(state, f.pids.size());
+}
+BENCHMARK(executables)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void applications(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    for (auto _ : state) {
+        const auto apps = ProcessTable::applications();
+        const auto bundled = std::count_if(apps.begin(), apps.end(), [](const auto &app) { return !app.bundlePath.isEmpty(); });
+        if (bundled < kBundleChildren)
+            state.SkipWithError("the bundle's processes are missing");
+    }
+    perProcess(state, f.pids.size());
+}
+BENCHMARK(applications)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/** The console report plus one line comparing each scan with reading every link once. */
+class ComparingReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const bool counted = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (!counted || run.error_occurred)
+                continue;
+            auto [entry, added] = m_best.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added)
+                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto floor = m_best.find("readlinkEachExe");
+        if (floor == m_best.end())
+            return;
+        for (const char *scan : {"executables", "applications"}) {
+            const auto found = m_best.find(scan);
+            if (found != m_best.end())
+                std::printf("%s %.0f us, reading each exe link %.0f us: ratio %.2f\n", scan, found->second,
+                            floor->second, found->second / floor->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_best;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ComparingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/paths.h"
+#include "platform/runningapplication.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+/** One-off questions about the running applications, by canonical bundle path. */
+namespace RunningApps {
+/** The running applications not marked terminated, in pid order. */
+QList<RunningApplication> live();
+/** The first live application whose bundle path, passed through `canonical`, equals
+ *  `canonicalPath` (expected canonical already); applications without a bundle never match. */
+std::optional<RunningApplication> app(const QString &canonicalPath,
+                                      const std::function<QString(const QString &)> &canonical = Paths::canonical);
+} // namespace RunningApps

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/processtable.h"
+
+#include "platform/plistcodec.h"
+#include "platform/uniquefd.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QHash>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The kernel marks the link of an executable that was removed or replaced after the start.
+// The process still runs the program it started from that path, so the path still names it.
+constexpr QByteArrayView deletedSuffix(" (deleted)");
+
+/** The pid a /proc entry names, or 0 for the other entries. */
+qint64 pidOf(const char *name)
+{
+    const char *end = name + std::strlen(name);
+    qint64 pid = 0;
+    const auto [rest, error] = std::from_chars(name, end, pid);
+    return error == std::errc() && rest == end && pid > 0 ? pid : 0;
+}
+
+/** X.app when the executable lies directly in X.app/Contents/MacOS. */
+QString bundleOf(const QString &executable)
+{
+    static const QLatin1String macOS("/Contents/MacOS/");
+    const qsizetype at = executable.lastIndexOf(macOS);
+    const qsizetype nameAt = at + macOS.size();
+    // Directly in MacOS: the marker's slash is the path's last one, and a name follows it.
+    if (at < 0 || nameAt == executable.size() || executable.lastIndexOf(QLatin1Char('/')) != nameAt - 1)
+        return {};
+    const QString bundle = executable.left(at);
+    const qsizetype nameStart = bundle.lastIndexOf(QLatin1Char('/')) + 1;
+    if (!bundle.endsWith(QLatin1String(".app")) || bundle.size() - nameStart <= 4)
+        return {};
+    return bundle;
+}
+
+/** A zombie or dead process, or one that vanished since it was listed. */
+bool isTerminated(qint64 pid)
+{
+    const QByteArray file = "/proc/" + QByteArray::number(pid) + "/stat";
+    const UniqueFd fd(::open(file.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return true;
+    // "pid (comm) S ...": the name may hold ")" itself, so the state follows the last one;
+    // the later fields are numbers, and the name is short enough to end within the buffer.
+    char buffer[256];
+    const ssize_t length = ::read(fd.get(), buffer, sizeof buffer);
+    if (length <= 0)
+        return true;
+    const QByteArrayView line(buffer, length);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return true;
+    const char state = line[close + 2];
+    return state == 'Z' || state == 'X' || state == 'x';
+}
+
+struct CachedIdentifier {
+    struct timespec modified;
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    QString identifier;
+
+    bool matches(const struct stat &status) const
+    {
+        return modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec
+            && device == status.st_dev && inode == status.st_ino && size == status.st_size;
+    }
+};
+
+/** The CFBundleIdentifier of the bundle's Info.plist, read again only when the file changed:
+ *  a scan sees the same few bundles every second. */
+QString identifierOf(const QString &bundle)
+{
+    static std::mutex mutex;
+    static QHash<QString, CachedIdentifier> cache;
+
+    const QString infoPath = bundle + QStringLiteral("/Contents/Info.plist");
+    struct stat status {};
+    if (::stat(QFile::encodeName(infoPath).constData(), &status) != 0) {
+        const std::lock_guard lock(mutex);
+        cache.remove(bundle);
+        return {};
+    }
+    {
+        const std::lock_guard lock(mutex);
+        const auto found = cache.constFind(bundle);
+        if (found != cache.constEnd() && found->matches(status))
+            return found->identifier;
+    }
+    QString identifier;
+    QFile file(infoPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        const std::optional<QVariant> plist = PlistCodec::parse(file.readAll());
+        if (plist && plist->typeId() == QMetaType::QVariantMap) {
+            const QVariant value = plist->toMap().value(QStringLiteral("CFBundleIdentifier"));
+            if (value.typeId() == QMetaType::QString)
+                identifier = value.toString();
+        }
+    }
+    const std::lock_guard lock(mutex);
+    cache.insert(bundle, {status.st_mtim, status.st_dev, status.st_ino, status.st_size, identifier});
+    return identifier;
+}
+
+bool sendSignal(qint64 pid, int signal)
+{
+    // 0 and negative numbers address process groups or every process the user may signal.
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
+} // namespace
+
+namespace ProcessTable {
+
+QList<std::pair<qint64, QString>> executables()
+{
+    QList<std::pair<qint64, QString>> result;
+    DIR *proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return result;
+    const int procFd = ::dirfd(proc);
+    char link[PATH_MAX];
+    char name[32];
+    while (const dirent *entry = ::readdir(proc)) {
+        const qint64 pid = pidOf(entry->d_name);
+        if (pid == 0)
+            continue;
+        std::snprintf(name, sizeof name, "%lld/exe", static_cast<long long>(pid));
+        const ssize_t length = ::readlinkat(procFd, name, link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) == sizeof link)
+            continue;
+        QByteArrayView target(link, length);
+        if (target.endsWith(deletedSuffix))
+            target.chop(deletedSuffix.size());
+        // File names are UTF-8 to Qt on Linux; decoding the view skips a copy per process.
+        result.append({pid, QString::fromUtf8(target)});
+    }
+    ::closedir(proc);
+    // /proc lists pids in ascending order already; sorting keeps that a promise of ours.
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QList<RunningApplication> applications()
+{
+    QList<RunningApplication> result;
+    const auto processes = executables();
+    result.reserve(processes.size());
+    // Processes of one bundle (copies, helpers) share its identifier within a scan.
+    QHash<QString, QString> identifiers;
+    for (const auto &[pid, executable] : processes) {
+        RunningApplication app;
+        app.pid = pid;
+        app.executablePath = executable;
+        app.bundlePath = bundleOf(executable);
+        if (!app.bundlePath.isEmpty()) {
+            auto known = identifiers.constFind(app.bundlePath);
+            if (known == identifiers.constEnd())
+                known = identifiers.insert(app.bundlePath, identifierOf(app.bundlePath));
+            app.bundleIdentifier = *known;
+            app.isTerminated = isTerminated(pid);
+        }
+        result.append(std::move(app));
+    }
+    return result;
+}
+
+bool terminate(qint64 pid)
+{
+    return sendSignal(pid, SIGTERM);
+}
+
+bool forceTerminate(qint64 pid)
+{
+    return sendSignal(pid, SIGKILL);
+}
+
+} // namespace ProcessTable

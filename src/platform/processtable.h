@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/runningapplication.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+/** The system's processes, read from /proc. A process counts when its executable link can be
+ *  read: kernel threads, zombies and other users' processes are left out. */
+namespace ProcessTable {
+/** Each process as (pid, executable), pid ascending: the cheap form for noticing changes. */
+QList<std::pair<qint64, QString>> executables();
+/** Each process, pid ascending, with its bundle and identifier. The terminated flag is read
+ *  for bundle processes only; a process that vanishes meanwhile counts as terminated. */
+QList<RunningApplication> applications();
+/** Asks the process to quit (SIGTERM); false when no signal could be sent. */
+bool terminate(qint64 pid);
+/** Ends the process at once (SIGKILL); false when no signal could be sent. */
+bool forceTerminate(qint64 pid);
+} // namespace ProcessTable
