@@ -3,7 +3,8 @@
 // bundle) next to the floor any scan pays: reading each process's executable link once.
 #include "platform/processtable.h"
 
-#include "../tests/support/childprocess.h"
+#include "ratioreporter.h"
+#include "support/childprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,49 +109,10 @@ void applications(benchmark::State &state)
 }
 BENCHMARK(applications)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-/** The console report plus one line comparing each scan with reading every link once. */
-class ComparingReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const bool counted = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (!counted || run.error_occurred)
-                continue;
-            auto [entry, added] = m_best.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added)
-                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto floor = m_best.find("readlinkEachExe");
-        if (floor == m_best.end())
-            return;
-        for (const char *scan : {"executables", "applications"}) {
-            const auto found = m_best.find(scan);
-            if (found != m_best.end())
-                std::printf("%s %.0f us, reading each exe link %.0f us: ratio %.2f\n", scan, found->second,
-                            floor->second, found->second / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter("readlinkEachExe", "reading each exe link once", {"executables", "applications"});
+    return reporter.run(argc, argv);
 }

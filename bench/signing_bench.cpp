@@ -2,6 +2,7 @@
 // Signing a bundle the size of a stack (a 40 MB executable and 200 small resources) next to
 // `sha256sum` over the same files, the floor any signer that reads every byte must pay.
 #include "platform/codesignature.h"
+#include "ratioreporter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 
 #include <benchmark/benchmark.h>
 
@@ -111,46 +113,10 @@ void sha256sum(benchmark::State &state)
 }
 BENCHMARK(sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/** The console report plus one line comparing signing with the floor of hashing every byte. */
-class ComparingReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            // The best single run, or the median when only aggregates are reported.
-            const bool counted = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (!counted || run.error_occurred)
-                continue;
-            auto [entry, added] = m_best.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added)
-                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto signing = m_best.find("signAdHoc");
-        const auto floor = m_best.find("sha256sum");
-        if (signing != m_best.end() && floor != m_best.end())
-            std::printf("signing %.1f ms, sha256sum over the same files %.1f ms: ratio %.2f\n", signing->second,
-                        floor->second, signing->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter("sha256sum", "sha256sum over the same files", {"signAdHoc"});
+    return reporter.run(argc, argv);
 }

@@ -3,11 +3,19 @@
 
 #include "bundles/bundleinfo.h"
 #include "bundles/stackcloner.h"
+#include "bundles/stackediting.h"
+#include "model/runningapps.h"
+#include "model/stackcatalog.h"
+#include "model/stackidentity.h"
 #include "model/stacklock.h"
+#include "model/stackstore.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 
 namespace CommandLineTools {
 
@@ -35,11 +43,27 @@ ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock>
         if (!StackCloner::isAdHocSigned(bundle))
             return ToolOutcome::failure(2, QStringLiteral("This Umbel can't be edited (not ad-hoc signed)."));
 
-        return ToolOutcome::failure(1, QStringLiteral("Editing stacks from the command line is not available in this build yet."));
+        // Rewriting a running stack would pull its bundle from under it. The tool itself may
+        // have been started from that very bundle; it is not the running stack.
+        const QString canonical = Paths::canonical(bundle);
+        const QList<RunningApplication> live = RunningApps::live();
+        const bool running = std::any_of(live.begin(), live.end(), [&](const RunningApplication &app) {
+            return app.pid != QCoreApplication::applicationPid() && !app.bundlePath.isEmpty()
+                && Paths::canonical(app.bundlePath) == canonical;
+        });
+        if (running)
+            return ToolOutcome::failure(2, QStringLiteral("The stack is running; quit it first."));
+
+        const StackIdentity current = StackIdentity::fromInfo(*info);
+        const StackIdentity identity{newName.value_or(current.name), newColor.value_or(current.colorHex)};
+        const QList<ShownApp> shown = StackCatalog::shownApps(StackStore::storedPaths(identifier.toString()));
+        return ToolOutcome::success(StackCloner::applyIdentity(identity, canonical, shown).url);
     } catch (const ToolOutcome &usage) {
         return usage;
     } catch (const Error &error) {
         return ToolOutcome::failure(1, error.description());
+    } catch (const std::exception &error) {
+        return ToolOutcome::failure(1, QString::fromLocal8Bit(error.what()));
     }
 }
 

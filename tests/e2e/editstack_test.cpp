@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bundles/bundleinfo.h"
+#include "bundles/stackcloner.h"
+#include "model/runningapps.h"
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
+#include "model/stackstoresettings.h"
+#include "model/storedentry.h"
+#include "platform/defaults.h"
+#include "platform/paths.h"
 #include "support/bundlefixture.h"
+#include "support/childprocess.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
 
 namespace {
 
@@ -20,6 +32,14 @@ protected:
     static ProcessResult edit(const QString &bundle)
     {
         return runUmbel({QStringLiteral("--edit-stack"), bundle, QStringLiteral("--name"), QStringLiteral("Play")});
+    }
+    static QVariantMap info(const QString &bundle) { return BundleInfo::read(bundle).value_or(QVariantMap()); }
+    static QString identifier(const QString &bundle) { return info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString(); }
+    static QString stack(const QString &name) { return StackIdentity::stacksFolder() + QLatin1Char('/') + name + QStringLiteral(".app"); }
+    static bool verifies(const QString &bundle)
+    {
+        return StackCloner::isAdHocSigned(bundle)
+            && runProcess(buildHelper(QStringLiteral("codesign")), {QStringLiteral("--verify"), bundle}).exitCode == 0;
     }
 };
 
@@ -71,6 +91,115 @@ TEST_F(EditStackCommand, RemovesAPendingRestartTokenOnceTheLockIsHeld)
     ASSERT_TRUE(StackLock::createToken(bundle));
     edit(bundle);
     EXPECT_FALSE(StackLock::hasToken(bundle));
+}
+
+TEST_F(EditStackCommand, ARenamePrintsTheNewPathAndKeepsTheIdentifier)
+{
+    const QString bundle = makeStack();
+    const QString id = identifier(bundle);
+    const QVariant color = info(bundle).value(QStringLiteral("UmbelColor"));
+
+    const ProcessResult result = edit(bundle);
+
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(result.out, stack(QStringLiteral("Play")).toUtf8() + '\n');
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(bundle));
+    const QVariantMap edited = info(stack(QStringLiteral("Play")));
+    EXPECT_EQ(edited.value(QStringLiteral("CFBundleIdentifier")), id);
+    EXPECT_EQ(edited.value(QStringLiteral("UmbelName")), QStringLiteral("Play"));
+    EXPECT_EQ(edited.value(QStringLiteral("UmbelColor")), color) << "only --name keeps the colour";
+    EXPECT_TRUE(verifies(stack(QStringLiteral("Play"))));
+    EXPECT_TRUE(Defaults(id).boolean(StackStoreSettings::bundleRenamedKey));
+}
+
+TEST_F(EditStackCommand, ARecolourRedrawsTheIconAndKeepsEveryOtherKey)
+{
+    const QString bundle = makeStack();
+    const QVariantMap before = info(bundle);
+    const QString icon = bundle + QStringLiteral("/Contents/Resources/AppIcon.icns");
+    const QByteArray oldIcon = BundleFixture::readFile(icon);
+
+    const ProcessResult result = runUmbel({QStringLiteral("--edit-stack"), bundle, QStringLiteral("--color"), QStringLiteral("#EF4444")});
+
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(result.out, bundle.toUtf8() + '\n');
+    ASSERT_EQ(result.exitCode, 0);
+    QVariantMap expected = before;
+    expected.insert(QStringLiteral("UmbelColor"), QStringLiteral("#EF4444"));
+    EXPECT_EQ(info(bundle), expected);
+    EXPECT_NE(BundleFixture::readFile(icon), oldIcon);
+    EXPECT_TRUE(verifies(bundle));
+    EXPECT_FALSE(Defaults(identifier(bundle)).contains(StackStoreSettings::bundleRenamedKey));
+}
+
+TEST_F(EditStackCommand, TheNewIconIsRecordedForTheStacksOwnApps)
+{
+    const QString bundle = makeStack();
+    const QString mail = BundleFixture::make(path(QStringLiteral("Apps/Mail.app")),
+                                             {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.mail")}});
+    const QList<StoredEntry> entries{{QUuid::createUuid(), std::nullopt, path(QStringLiteral("Apps/Gone.app")), QStringLiteral("Gone")},
+                                     {QUuid::createUuid(), std::nullopt, mail, QStringLiteral("Mail")}};
+    Defaults stackDefaults(identifier(bundle));
+    ASSERT_TRUE(stackDefaults.setValue(StackStoreSettings::entriesKey, StoredEntry::encode(entries)));
+
+    ASSERT_EQ(runUmbel({QStringLiteral("--edit-stack"), bundle, QStringLiteral("--color"), QStringLiteral("#EF4444")}).exitCode, 0);
+
+    stackDefaults.synchronize();
+    EXPECT_EQ(stackDefaults.string(QStringLiteral("iconFingerprint")),
+              QStringLiteral("r2|Work|#EF4444|") + mail + QLatin1Char('@')
+                  + QString::number(QFileInfo(mail).lastModified().toSecsSinceEpoch()));
+}
+
+TEST_F(EditStackCommand, ARunningStackIsRefused)
+{
+    const QString bundle = makeStack();
+    // A real program inside the bundle, signed again so that only the running check can refuse.
+    const QString sleeper = bundle + QStringLiteral("/Contents/MacOS/sleeper");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), sleeper));
+    ASSERT_EQ(runProcess(buildHelper(QStringLiteral("codesign")), {QStringLiteral("--force"), QStringLiteral("--sign"), QStringLiteral("-"), bundle}).exitCode, 0);
+    ASSERT_TRUE(StackCloner::isAdHocSigned(bundle));
+    const QByteArray plist = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    ChildProcess running(sleeper);
+    ASSERT_GT(running.pid(), 0);
+    const QDeadlineTimer deadline(5000);
+    while (!RunningApps::app(Paths::canonical(bundle)) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(RunningApps::app(Paths::canonical(bundle)));
+
+    const ProcessResult result = edit(bundle);
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(result.err, QByteArray("The stack is running; quit it first.\n"));
+    EXPECT_EQ(BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist")), plist);
+    EXPECT_FALSE(QFile::exists(stack(QStringLiteral("Play"))));
+}
+
+TEST_F(EditStackCommand, AStacksOwnExecutableMayEditIt)
+{
+    const QString bundle = makeStack();
+    const ProcessResult result = runProcess(bundle + QStringLiteral("/Contents/MacOS/Umbel"),
+                                            {QStringLiteral("--edit-stack"), bundle, QStringLiteral("--color"), QStringLiteral("#112233")});
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, bundle.toUtf8() + '\n');
+}
+
+TEST_F(EditStackCommand, AnOccupiedNameIsRefused)
+{
+    const QString bundle = makeStack();
+    ASSERT_EQ(runUmbel({QStringLiteral("--new-stack"), QStringLiteral("Play")}).exitCode, 0);
+    const QByteArray work = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    const QByteArray play = BundleFixture::readFile(stack(QStringLiteral("Play")) + QStringLiteral("/Contents/Info.plist"));
+
+    const ProcessResult result = edit(bundle);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(result.err, QStringLiteral("A stack called \u201CPlay\u201D already exists in Umbels.\n").toUtf8());
+    EXPECT_EQ(BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist")), work);
+    EXPECT_EQ(BundleFixture::readFile(stack(QStringLiteral("Play")) + QStringLiteral("/Contents/Info.plist")), play);
 }
 
 } // namespace

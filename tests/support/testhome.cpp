@@ -6,6 +6,7 @@
 #include "platform/defaults.h"
 #include "platform/mainbundle.h"
 #include "platform/systemlog.h"
+#include "platform/trashmover.h"
 
 #include <QDir>
 
@@ -25,6 +26,7 @@ void useTestHome(const QString &home)
     SharedDefaults::resetForTesting();
     CodeTrust::setMakerForTesting({}, {});
     SystemLog::setSink(nullptr);
+    TrashMover::resetForTesting();
     MainBundle::setPathForTesting(buildBundle());
 }
 

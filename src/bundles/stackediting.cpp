@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bundles/stackediting.h"
+
+#include "app/log.h"
+#include "bundles/cloneerror.h"
+#include "bundles/stackcloner.h"
+#include "dock/dockiconcontroller.h"
+#include "model/dockpins.h"
+#include "model/stacklock.h"
+#include "model/stackstore.h"
+#include "model/stackstoresettings.h"
+#include "platform/applicationbundle.h"
+#include "platform/defaults.h"
+#include "platform/fileicons.h"
+#include "platform/mainbundle.h"
+#include "platform/paths.h"
+#include "platform/serialqueue.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace StackCloner {
+namespace {
+
+// The icon file goes up to 1024 pixels, where each app's cell is some 400 pixels wide.
+constexpr double appIconScale = 8;
+
+Restart decide(bool renamed, bool pinned)
+{
+    if (renamed && pinned)
+        return Restart::dockClick;
+    return pinned ? Restart::plain : Restart::refreshDockName;
+}
+
+QString describe(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const Error *>(&failure);
+    return error != nullptr ? error->description() : QString::fromLocal8Bit(failure.what());
+}
+
+std::unique_ptr<Defaults> defaultsOf(const QString &bundle)
+{
+    return StackStore::defaults(ApplicationBundle::identifier(bundle));
+}
+
+// The stack reads this at its next start, to move its login item to the new path.
+void markRenamed(Defaults &defaults)
+{
+    defaults.setValue(StackStoreSettings::bundleRenamedKey, true);
+    defaults.synchronize();
+}
+
+/** After a failed rewrite of a renamed bundle. Returns when the old name is back; otherwise
+ *  the bundle keeps its new name and old contents, and the caller learns so with the lock. */
+void putOldNameBack(const QString &original, const QString &renamed, const std::shared_ptr<StackLock> &lock,
+                    const QString &reason)
+{
+    try {
+        exclusiveRename(renamed, original);
+    } catch (const std::exception &failure) {
+        Log::note(QStringLiteral("could not put the old name back after a failed edit: ") + describe(failure));
+        if (const auto defaults = defaultsOf(renamed))
+            markRenamed(*defaults);
+        throw CloneError::renamedOnly(renamed, reason, lock);
+    }
+}
+
+} // namespace
+
+Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
+{
+    const QString url = Paths::canonical(bundle);
+    const StackIdentity validated{validatedName(identity.name, StackIdentity::isClone(url)), identity.colorHex};
+    QList<QImage> icons;
+    for (const ShownApp &app : shown)
+        icons.append(FileIcons::icon(app.path, appIconScale));
+    const bool isRunningApp = url == Paths::canonical(MainBundle::path());
+    const bool pinned = DockPins::isPinned(url);
+
+    return workQueue().sync([&] {
+        const std::optional<QString> target = renameTarget(url, validated.name);
+        std::shared_ptr<StackLock> lock;
+        if (target) {
+            // A name that differs only in case or Unicode form shares the bundle's own lock.
+            if (StackLock::name(*target) != StackLock::name(url)) {
+                lock = StackLock::tryAcquire(*target);
+                if (!lock)
+                    throw CloneError::tool(QStringLiteral("Editing the stack"),
+                                           QStringLiteral("another process is working on \u201C") + validated.name
+                                               + QStringLiteral("\u201D"));
+            }
+            // Names are one stack regardless of case, as on the volumes stacks usually live on;
+            // a case-sensitive one would otherwise take a second bundle of the same name.
+            if (const std::optional<QString> existing = fileURL(validated.name); existing && !isSameFile(url, existing))
+                throw CloneError::alreadyExists(validated.name);
+            exclusiveRename(url, *target);
+        }
+        const QString installed = target.value_or(url);
+        try {
+            rewrite(installed, installed, false, isRunningApp, [&](const QString &staged) {
+                apply(validated, staged, Paths::baseName(installed), std::nullopt, icons);
+            });
+        } catch (const std::exception &failure) {
+            if (target)
+                putOldNameBack(url, *target, lock, describe(failure));
+            throw;
+        }
+        if (const auto defaults = defaultsOf(installed)) {
+            // The stack must not redraw an icon that already shows these apps.
+            DockIconController::recordWritten(installed, shown, *defaults);
+            if (target)
+                markRenamed(*defaults);
+        }
+        return Edited{installed, decide(target.has_value(), pinned), lock};
+    });
+}
+
+Restart restart(const QString &after, const QString &name, bool pinned)
+{
+    const QString url = Paths::canonical(after);
+    bool renamed = false;
+    try {
+        renamed = renameTarget(url, validatedName(name, StackIdentity::isClone(url))).has_value();
+    } catch (const CloneError &) {
+    }
+    return decide(renamed, pinned);
+}
+
+std::optional<QString> nameProblem(const QString &name, const std::optional<QString> &editing)
+{
+    const bool forFile = !editing || StackIdentity::isClone(*editing);
+    QString validated;
+    try {
+        validated = validatedName(name, forFile);
+    } catch (const CloneError &error) {
+        return error.description();
+    }
+    if (!forFile)
+        return std::nullopt;
+    const std::optional<QString> existing = fileURL(validated);
+    if (!existing || (editing && isSameFile(*editing, existing)))
+        return std::nullopt;
+    return CloneError::alreadyExists(validated).description();
+}
+
+std::optional<QString> renameTarget(const QString &bundle, const QString &name)
+{
+    if (!StackIdentity::isClone(bundle) || Paths::baseName(bundle) == name)
+        return std::nullopt;
+    return Paths::join(StackIdentity::stacksFolder(), name + QStringLiteral(".app"));
+}
+
+bool isSameFile(const QString &path, const std::optional<QString> &other)
+{
+    if (!other)
+        return false;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(path).constData(), &first) == 0
+        && ::stat(QFile::encodeName(*other).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+} // namespace StackCloner

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/shownapp.h"
+#include "model/stackentry.h"
+#include "model/stackidentity.h"
+
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Defaults;
+class DockTile;
+class StackStore;
+
+/** Keeps the running stack's Dock icon in step with its apps: the live tile is redrawn at
+ *  once, the icon file inside the bundle only when the stack quits, and only when the
+ *  fingerprint and stamp recorded in the stack's defaults show it is out of date. */
+class DockIconController final : public QObject {
+    Q_OBJECT
+
+public:
+    /** Follows the store at once, so the tile is drawn now. */
+    explicit DockIconController(StackStore &store, DockTile &tile, QObject *parent = nullptr);
+    ~DockIconController() override;
+    Q_DISABLE_COPY_MOVE(DockIconController)
+
+    /** Redraws on every change of the store's entries, replacing an earlier subscription;
+     *  draws the current entries at once. Nothing once the store is gone. */
+    void follow();
+    /** Rewrites the bundle's icon file when it is out of date; the caller waits. A failure is
+     *  logged and the records stay, so the next quit tries again. */
+    void writePendingIcon();
+    /** Ends following, drops the pending icon and waits for the bundle work in progress. */
+    void stop();
+    /** Forgets the pending icon (the bundle is about to be rewritten anyway). */
+    void dropPendingIcon();
+    bool hasPendingIcon() const { return m_pending.has_value(); }
+    /** Only an ad-hoc signed bundle (a stack) may rewrite its own icon. */
+    bool canRewriteOwnIcon() const { return m_canRewriteOwnIcon; }
+
+    /** After a bundle's icon file was written for these apps: records its fingerprint and
+     *  stamp in `defaults` and synchronises them. Nothing when its Info.plist is unreadable. */
+    static void recordWritten(const QString &bundle, const QList<ShownApp> &apps, Defaults &defaults);
+    /** The bundle's icon file is the one last recorded. */
+    static bool iconIsRecorded(const QString &bundle, Defaults &defaults);
+    /** Records the icon file's current stamp (removes it when the file has none). */
+    static void recordStamp(const QString &bundle, Defaults &defaults);
+    /** What the icon shows: the entries that are not missing, at most the first four. */
+    static QList<StackEntry> shownEntries(const QList<StackEntry> &entries);
+
+private:
+    struct Pending {
+        StackIdentity identity;
+        QList<QImage> icons;
+        QString fingerprint;
+    };
+
+    void update(const QList<StackEntry> &entries);
+
+    const bool m_canRewriteOwnIcon;
+    QPointer<StackStore> m_store;
+    DockTile &m_tile;
+    std::unique_ptr<Defaults> m_defaults;
+    QMetaObject::Connection m_subscription;
+    std::optional<Pending> m_pending;
+};

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/shownapp.h"
+#include "model/stackidentity.h"
+#include "model/stackinfo.h"
+#include "platform/runningapplication.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class RunningAppsWatcher;
+class StackLock;
+
+/** Every stack on the machine, as the manager shows them, and the operations on one: open,
+ *  edit, delete. Editing or deleting a stack that may run in another process takes its bundle
+ *  lock, checks that the bundle is still the one listed, quits the stack (politely, then by
+ *  force) and starts it again quietly afterwards when it ran. Every assignment of an
+ *  observable property emits its change signal, also when the value did not change. Main
+ *  thread only; the catalog must outlive the operations it runs. */
+class StackCatalog final : public QObject {
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    /** Empty; reads nothing until reload(). */
+    explicit StackCatalog(QObject *parent = nullptr);
+    ~StackCatalog() override;
+    Q_DISABLE_COPY_MOVE(StackCatalog)
+
+    /** The base app and this program's own bundle first, then the stacks by lower-cased name. */
+    const QList<StackInfo> &stacks() const { return m_stacks; }
+    /** Canonical locations of every application pinned in the Dock. */
+    const QSet<QString> &pinned() const { return m_pinned; }
+    /** Canonical locations of the bundles whose Dock tile still shows an older name. */
+    const QSet<QString> &renamePending() const { return m_renamePending; }
+    /** Canonical bundle paths of every running application. */
+    const QSet<QString> &running() const { return m_running; }
+    /** An edit or a deletion is in progress. */
+    bool isBusy() const { return m_isBusy; }
+
+    /** Called just before this program's own bundle goes to the Trash. */
+    void setBeforeSelfDelete(Action action) { m_beforeSelfDelete = std::move(action); }
+    /** Called when moving this program's own bundle to the Trash failed. */
+    void setAfterFailedSelfDelete(Action action) { m_afterFailedSelfDelete = std::move(action); }
+
+    /** Rebuilds every list from the disk, the Dock and the running applications. */
+    void reload();
+    /** Follows running applications, reloading when a stack starts or quits; nothing while
+     *  already following. */
+    void startObserving();
+    /** Stops following; the manager does so when it closes. */
+    void stopObserving();
+    bool isObserving() const { return m_runningWatcher != nullptr; }
+
+    /** Starts the stack unless it runs; a failure is logged. */
+    void open(const StackInfo &info);
+    /** Gives the stack a new name and colour. Throws CloneError (or the writer's error), whose
+     *  description is for the user; the list is fresh afterwards. */
+    QCoro::Task<> edit(StackInfo info, StackIdentity identity);
+    /** Moves the stack to the Trash and, when asked and pinned, removes its Dock tile; the base
+     *  app is never deleted. Throws like edit(). Deleting this program's own bundle keeps its
+     *  lock until the process ends and asks the application to quit. */
+    QCoro::Task<> deleteStack(StackInfo info, bool removeFromDock);
+
+    /** The icons of the apps the stack's icon shows, for the editor's preview. */
+    QList<QImage> previewIcons(const StackInfo &info) const;
+    /** The apps a stack's icon shows: the first four of `paths` at which something exists,
+     *  with their modification dates. */
+    static QList<ShownApp> shownApps(const QStringList &paths);
+
+Q_SIGNALS:
+    void stacksChanged();
+    void pinnedChanged();
+    void renamePendingChanged();
+    void runningChanged();
+    void isBusyChanged();
+
+private:
+    class BusyScope;
+
+    void setBusy(bool busy);
+    void runningAppsChanged(const QSet<QString> &now);
+    QCoro::Task<std::unique_ptr<StackLock>> takeOver(StackInfo info);
+    QCoro::Task<> quit(RunningApplication app);
+    void launch(const QString &bundle, const QStringList &arguments);
+    void launchQuietly(const QString &bundle, bool refreshDockName);
+
+    QList<StackInfo> m_stacks;
+    QSet<QString> m_pinned;
+    QSet<QString> m_renamePending;
+    QSet<QString> m_running;
+    bool m_isBusy = false;
+    Action m_beforeSelfDelete;
+    Action m_afterFailedSelfDelete;
+    std::unique_ptr<RunningAppsWatcher> m_runningWatcher;
+    QSet<QString> m_lastRunning;
+    std::unique_ptr<StackLock> m_selfDeleteLock;
+};

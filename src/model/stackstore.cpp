@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/stackstore.h"
+
+#include "model/missingappicon.h"
+#include "model/runningappswatcher.h"
+#include "model/stackstoresettings.h"
+#include "platform/applicationbundle.h"
+#include "platform/bookmark.h"
+#include "platform/defaults.h"
+#include "platform/fileicons.h"
+#include "platform/mainbundle.h"
+#include "platform/paths.h"
+#include "platform/trash.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+/** Icons are made for the sharpest screen, so they never look soft on any of them. */
+double screenScale()
+{
+    double scale = 1.0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+        for (const QScreen *screen : QGuiApplication::screens())
+            scale = std::max(scale, screen->devicePixelRatio());
+    }
+    return scale;
+}
+
+QString displayName(const QString &path)
+{
+    QString name = Paths::lastComponent(path);
+    if (name.endsWith(QLatin1String(".app")))
+        name.chop(4);
+    return name;
+}
+
+std::optional<QDateTime> modificationDate(const struct stat &info)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
+                                          Qt::UTC);
+}
+
+struct Resolution {
+    QList<StackEntry> entries;
+    QHash<QUuid, QByteArray> bookmarks;
+    bool moved = false;
+};
+
+/** Turns stored entries back into live ones. One pass costs about three file-status calls per
+ *  unchanged entry: the bookmark's check, the app's own status and its Info.plist. */
+class Resolver {
+public:
+    Resolver(const QHash<QUuid, StackEntry> &existing, double iconScale)
+        : m_existing(existing)
+        , m_iconScale(iconScale)
+    {
+    }
+
+    Resolution resolve(const QList<StoredEntry> &stored)
+    {
+        Resolution result;
+        QSet<QUuid> seen;
+        for (const StoredEntry &entry : stored) {
+            if (seen.contains(entry.id))
+                continue;
+            seen.insert(entry.id);
+            result.entries.append(resolveOne(entry, result));
+        }
+        return result;
+    }
+
+private:
+    StackEntry resolveOne(const StoredEntry &stored, Resolution &result)
+    {
+        const auto existing = m_existing.constFind(stored.id);
+        const StackEntry *old = existing == m_existing.constEnd() ? nullptr : &*existing;
+        QString url = stored.path;
+        std::optional<QByteArray> bookmark = stored.bookmark;
+        bool resolved = false;
+        if (bookmark) {
+            if (const auto found = Bookmark::resolve(*bookmark)) {
+                // A live entry's path had its links resolved when it was made; an unmoved
+                // app keeps it without walking the path again.
+                url = old != nullptr && old->url == found->path ? found->path : Paths::canonical(found->path);
+                resolved = true;
+                if (found->stale) {
+                    if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty())
+                        bookmark = fresh;
+                }
+                if (url != stored.path)
+                    result.moved = true;
+            }
+        }
+        if (bookmark)
+            result.bookmarks.insert(stored.id, *bookmark);
+
+        struct stat info {};
+        const bool exists = ::stat(QFile::encodeName(url).constData(), &info) == 0;
+        const bool missing = !exists || inTrash(url, info.st_dev)
+            || !(resolved ? ApplicationBundle::isResolvedApplication(url) : ApplicationBundle::isApplication(url));
+        const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(info);
+        if (old != nullptr && old->url == url && old->isMissing == missing && old->modified == modified)
+            return *old;
+        if (missing)
+            return {stored.id, url, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt};
+        return {stored.id, url, displayName(url), StackStore::icon(url, m_iconScale), false, modified};
+    }
+
+    /** The Trash an item would go to depends only on its volume, so it is looked up once per
+     *  volume and pass. */
+    bool inTrash(const QString &path, dev_t device)
+    {
+        auto prefix = m_trashByDevice.constFind(device);
+        if (prefix == m_trashByDevice.constEnd()) {
+            const auto folder = Trash::filesFolder(path);
+            prefix = m_trashByDevice.insert(device, folder ? Paths::canonical(*folder) + u'/' : QString());
+        }
+        return !prefix->isEmpty() && path.startsWith(*prefix);
+    }
+
+    const QHash<QUuid, StackEntry> &m_existing;
+    const double m_iconScale;
+    QHash<dev_t, QString> m_trashByDevice;
+};
+
+} // namespace
+
+StackStore::StackStore(QObject *parent)
+    : StackStore(ApplicationBundle::identifier(MainBundle::path()), parent)
+{
+}
+
+StackStore::StackStore(const QString &bundleIdentifier, QObject *parent)
+    : QObject(parent)
+    , m_bundleIdentifier(bundleIdentifier)
+    , m_defaults(std::make_unique<Defaults>(bundleIdentifier))
+    , m_loginItem(bundleIdentifier, MainBundle::path())
+    , m_iconScale(screenScale())
+{
+    setLoginStatus(m_loginItem.status());
+    readSettings();
+    restoreLoginItemAfterRename();
+    noteLoginWish();
+    load();
+    watchRunningApps();
+}
+
+StackStore::~StackStore() = default;
+
+void StackStore::setEntries(QList<StackEntry> entries)
+{
+    m_entries = std::move(entries);
+    Q_EMIT entriesChanged();
+}
+
+QList<StoredEntry> StackStore::storedList() const
+{
+    QList<StoredEntry> stored;
+    stored.reserve(m_entries.size());
+    for (const StackEntry &entry : m_entries) {
+        const auto bookmark = m_bookmarks.constFind(entry.id);
+        stored.append({entry.id, bookmark == m_bookmarks.constEnd() ? std::nullopt : std::optional(*bookmark),
+                       entry.url, entry.name});
+    }
+    return stored;
+}
+
+void StackStore::load()
+{
+    const QVariant data = m_defaults->value(StackStoreSettings::entriesKey);
+    if (data.typeId() != QMetaType::QByteArray)
+        return;
+    // Undecodable data stays as it is until the next save replaces it.
+    const auto stored = StoredEntry::decode(data.toByteArray());
+    if (!stored)
+        return;
+    Resolution resolution = Resolver({}, m_iconScale).resolve(*stored);
+    setEntries(std::move(resolution.entries));
+    m_bookmarks = std::move(resolution.bookmarks);
+    if (resolution.moved)
+        save();
+}
+
+void StackStore::save()
+{
+    m_defaults->setValue(StackStoreSettings::entriesKey, StoredEntry::encode(storedList()));
+}
+
+int StackStore::add(const QStringList &paths)
+{
+    int added = 0;
+    for (const QString &path : paths) {
+        if (!isApplication(path))
+            continue;
+        const QString url = Paths::canonical(path);
+        if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.url == url; }))
+            continue;
+        struct stat info {};
+        const bool readable = ::stat(QFile::encodeName(url).constData(), &info) == 0;
+        const StackEntry entry{QUuid::createUuid(), url, displayName(url), icon(url, m_iconScale), false,
+                               readable ? modificationDate(info) : std::nullopt};
+        if (const QByteArray bookmark = Bookmark::create(url); !bookmark.isEmpty())
+            m_bookmarks.insert(entry.id, bookmark);
+        else
+            m_bookmarks.remove(entry.id);
+        QList<StackEntry> entries = m_entries;
+        entries.append(entry);
+        setEntries(std::move(entries));
+        ++added;
+    }
+    if (added > 0)
+        save();
+    return added;
+}
+
+void StackStore::remove(QUuid id)
+{
+    QList<StackEntry> entries = m_entries;
+    entries.removeIf([&](const StackEntry &entry) { return entry.id == id; });
+    setEntries(std::move(entries));
+    m_bookmarks.remove(id);
+    save();
+}
+
+void StackStore::move(QUuid id, QUuid target)
+{
+    const auto indexOf = [this](const QUuid &wanted) {
+        const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                        [&](const StackEntry &entry) { return entry.id == wanted; });
+        return found == m_entries.cend() ? qsizetype(-1) : qsizetype(found - m_entries.cbegin());
+    };
+    const qsizetype from = indexOf(id);
+    const qsizetype to = indexOf(target);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    QList<StackEntry> entries = m_entries;
+    entries.move(from, to);
+    setEntries(std::move(entries));
+}
+
+void StackStore::restoreOrder(const QList<QUuid> &ids)
+{
+    QHash<QUuid, StackEntry> byId;
+    for (const StackEntry &entry : m_entries)
+        byId.insert(entry.id, entry);
+    QList<StackEntry> ordered;
+    for (const QUuid &id : ids) {
+        // Taking each entry out means a repeated id cannot stand in for a lost one.
+        if (const auto found = byId.constFind(id); found != byId.constEnd()) {
+            ordered.append(*found);
+            byId.erase(found);
+        }
+    }
+    if (ordered.size() == m_entries.size() && ordered != m_entries)
+        setEntries(std::move(ordered));
+}
+
+void StackStore::refresh()
+{
+    QHash<QUuid, StackEntry> existing;
+    for (const StackEntry &entry : m_entries)
+        existing.insert(entry.id, entry);
+    Resolution resolution = Resolver(existing, m_iconScale).resolve(storedList());
+    m_bookmarks = std::move(resolution.bookmarks);
+    if (resolution.entries != m_entries) {
+        setEntries(std::move(resolution.entries));
+        save();
+    }
+}
+
+std::unique_ptr<Defaults> StackStore::defaults(const QString &bundleIdentifier)
+{
+    if (!Defaults::isValidDomain(bundleIdentifier))
+        return nullptr;
+    return std::make_unique<Defaults>(bundleIdentifier);
+}
+
+QStringList StackStore::storedPaths(const QString &bundleIdentifier)
+{
+    const auto domain = defaults(bundleIdentifier);
+    const QVariant data = domain ? domain->value(StackStoreSettings::entriesKey) : QVariant();
+    const auto stored = data.typeId() == QMetaType::QByteArray ? StoredEntry::decode(data.toByteArray())
+                                                                : std::nullopt;
+    QStringList paths;
+    for (const StoredEntry &entry : stored.value_or(QList<StoredEntry>()))
+        paths.append(entry.path);
+    return paths;
+}
+
+StackLayout StackStore::storedLayout(const QString &bundleIdentifier)
+{
+    const auto domain = defaults(bundleIdentifier);
+    return domain ? StackStoreSettings::layout(*domain) : StackLayout::grid;
+}
+
+bool StackStore::isApplication(const QString &path)
+{
+    return ApplicationBundle::isApplication(path);
+}
+
+QImage StackStore::icon(const QString &path, double devicePixelRatio)
+{
+    return FileIcons::icon(path, devicePixelRatio);
+}

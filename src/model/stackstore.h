@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/iconsize.h"
+#include "model/stackentry.h"
+#include "model/stacklayout.h"
+#include "model/storedentry.h"
+#include "platform/loginitem.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Defaults;
+class RunningAppsWatcher;
+
+/** The stack's apps and settings, kept in the stack's own defaults domain, with its login item
+ *  and the set of its apps that run. Every assignment of an observable property emits its
+ *  change signal once the new value is in place, also when the value did not change. Main
+ *  thread only, except the static readers. */
+class StackStore final : public QObject {
+    Q_OBJECT
+
+public:
+    /** The store of the running program's bundle, named by its bundle identifier. */
+    explicit StackStore(QObject *parent = nullptr);
+    /** The store of the bundle with that identifier, its login item that of the main bundle. */
+    explicit StackStore(const QString &bundleIdentifier, QObject *parent = nullptr);
+    ~StackStore() override;
+    Q_DISABLE_COPY_MOVE(StackStore)
+
+    // The app list.
+    const QList<StackEntry> &entries() const { return m_entries; }
+    /** Adds the applications among `paths` that the stack lacks; saves when it added any.
+     *  Answers how many it added. */
+    int add(const QStringList &paths);
+    /** Removes the entry and saves (also when no entry has that id). By value: callers pass
+     *  ids of the entries it replaces. */
+    void remove(QUuid id);
+    /** Moves the entry to the target's position (after it going forward, before it going
+     *  back); nothing is saved. */
+    void move(QUuid id, QUuid target);
+    /** Puts the entries in the order of `ids` when that names every entry exactly once;
+     *  nothing is saved. */
+    void restoreOrder(const QList<QUuid> &ids);
+    /** Re-resolves every entry against the disk, reusing unchanged ones with their icons,
+     *  and saves only when the list changed. */
+    void refresh();
+    void save();
+
+    // Settings, each written to its key on every assignment.
+    StackLayout layout() const { return m_layout; }
+    void setLayout(StackLayout layout);
+    int gridColumns() const { return m_gridColumns; }
+    void setGridColumns(int columns);
+    bool showLabels() const { return m_showLabels; }
+    void setShowLabels(bool show);
+    IconSize iconSize() const { return m_iconSize; }
+    void setIconSize(IconSize size);
+    bool openAllAtLogin() const { return m_openAllAtLogin; }
+    void setOpenAllAtLogin(bool open);
+
+    /** The layout the panel shows: the frozen one while the panel is open, else the setting
+     *  as the Dock's edge, the app count and the fan's capacity allow. */
+    StackLayout effectiveLayout() const;
+    /** min(gridColumns, app count), at least 1. */
+    int gridColumnCount() const;
+    /** The layout frozen while the panel is open; not observable. */
+    std::optional<StackLayout> openLayout() const { return m_openLayout; }
+    void setOpenLayout(std::optional<StackLayout> layout) { m_openLayout = layout; }
+    bool fanMirrored() const { return m_fanMirrored; }
+    void setFanMirrored(bool mirrored);
+    /** Points available above the Dock for a fan. */
+    double fanAvailableHeight() const { return m_fanAvailableHeight; }
+    void setFanAvailableHeight(double height);
+
+    // The login item of the main bundle.
+    LoginItem::Status loginStatus() const { return m_loginStatus; }
+    /** Registers or unregisters it; a failure is logged. The status is read again either way. */
+    void setLaunchAtLogin(bool launch);
+    /** Reads the status again and assigns it when it changed. */
+    void refreshLaunchAtLogin();
+
+    // Running apps.
+    /** The canonical paths of the stack's apps that run. */
+    const QSet<QString> &running() const { return m_running; }
+    bool anyRunning() const;
+    /** Asks each of the stack's running apps to quit (SIGTERM); they may take their time. */
+    void quitAll();
+
+    // Readers of any stack's stored state; any thread.
+    /** The defaults domain of that bundle; nothing for an identifier that cannot name one. */
+    static std::unique_ptr<Defaults> defaults(const QString &bundleIdentifier);
+    /** The paths that stack stores, in order; empty when there are none or they are unreadable. */
+    static QStringList storedPaths(const QString &bundleIdentifier);
+    /** That stack's layout setting; grid when it has none. */
+    static StackLayout storedLayout(const QString &bundleIdentifier);
+    static bool isApplication(const QString &path);
+    /** The app's icon at 64 × 64 points. */
+    static QImage icon(const QString &path, double devicePixelRatio = 1.0);
+
+Q_SIGNALS:
+    void entriesChanged();
+    void loginStatusChanged();
+    void layoutChanged();
+    void gridColumnsChanged();
+    void showLabelsChanged();
+    void openAllAtLoginChanged();
+    void iconSizeChanged();
+    void runningChanged();
+    void fanMirroredChanged();
+    void fanAvailableHeightChanged();
+
+private:
+    struct FanLimit {
+        double scale;
+        double height;
+        int limit;
+    };
+
+    void setEntries(QList<StackEntry> entries);
+    QList<StoredEntry> storedList() const;
+    void load();
+
+    void readSettings();
+    void setLoginStatus(LoginItem::Status status);
+    void noteLoginWish();
+    void restoreLoginItemAfterRename();
+    int fanLimit() const;
+    void setRunning(const QSet<QString> &running);
+    void watchRunningApps();
+
+    QString m_bundleIdentifier;
+    std::unique_ptr<Defaults> m_defaults;
+    LoginItem m_loginItem;
+    double m_iconScale = 1.0;
+
+    QList<StackEntry> m_entries;
+    LoginItem::Status m_loginStatus = LoginItem::Status::notRegistered;
+    StackLayout m_layout = StackLayout::grid;
+    int m_gridColumns = 3;
+    bool m_showLabels = true;
+    bool m_openAllAtLogin = false;
+    IconSize m_iconSize = IconSize::medium;
+    QSet<QString> m_running;
+    std::unique_ptr<RunningAppsWatcher> m_runningWatcher;
+    bool m_fanMirrored = false;
+    double m_fanAvailableHeight = 800;
+    mutable std::optional<FanLimit> m_fanLimitCache;
+    std::optional<StackLayout> m_openLayout;
+    QHash<QUuid, QByteArray> m_bookmarks;
+};

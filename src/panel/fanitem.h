@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/iconsize.h"
+#include "model/stackentry.h"
+
+#include <QRectF>
+
+class QPainter;
+struct PanelPalette;
+
+/** One app in the fan: its name on a capsule, then its icon nearest the column's edge (the
+ *  other way round when mirrored), both turned by the item's tilt. */
+struct FanItem {
+    const StackEntry &entry;
+    /** Radians; turned the other way when mirrored. */
+    double tilt = 0;
+    bool mirrored = false;
+    bool running = false;
+    IconSize iconSize = IconSize::medium;
+    bool selected = false;
+    bool hovering = false;
+    bool reduceMotion = false;
+
+    /** Where the label and the icon sit, untilted, in an item laid into `rect`. */
+    struct Geometry {
+        QRectF label;
+        QRectF icon;
+    };
+    /** `rect` is the item's own box: one pitch high, fanItemWidth wide, against its aligned edge. */
+    Geometry geometry(const QRectF &rect) const;
+    void paint(QPainter &painter, const QRectF &rect, const PanelPalette &palette) const;
+
+    /** The width of a name's text as the label shows it. */
+    static double textWidth(const QString &name, IconSize iconSize);
+};

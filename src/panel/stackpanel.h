@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dock/dockgeometry.h"
+#include "panel/panelselection.h"
+#include "panel/stackactions.h"
+
+#include <QPointF>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class StackStore;
+class StackView;
+
+/** The floating window a stack shows beside its Dock icon: frameless, translucent, above normal
+ *  windows, out of window cycling and the taskbar. It grows out of the icon when shown, follows
+ *  its content's size while open, and closes on Escape, a click outside its content or when it
+ *  loses the keyboard. Main thread only. */
+class StackPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    StackPanel(StackStore &store, StackActions actions);
+    ~StackPanel() override;
+    Q_DISABLE_COPY_MOVE(StackPanel)
+
+    /** Opens beside `anchor` (the pointer at the Dock click, in the program's plane), or beside
+     *  the anchor of the last show when there is none. */
+    void show(const std::optional<QPointF> &anchor);
+    /** Fades out and closes; nothing when not visible. A show during the fade keeps it open. */
+    void hide();
+
+    /** While true, losing the keyboard does not close the panel (an open dialog is up). */
+    void setSuppressHideOnResign(bool suppress) { m_suppressHideOnResign = suppress; }
+    /** Told true after each show and false once the panel is fully hidden. */
+    void setOnVisibilityChanged(std::function<void(bool)> callback) { m_onVisibilityChanged = std::move(callback); }
+
+    StackView &view() const { return *m_view; }
+    PanelSelection &selection() { return m_selection; }
+    /** The point the panel scales around, as fractions of its size from its bottom-left corner. */
+    QPointF growAnchor() const { return m_growAnchor; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refitSoon();
+    void fit(const QSizeF &size);
+    void position();
+    void animate(double from, double to, std::chrono::milliseconds duration, const QEasingCurve &curve);
+    void finishHide(int generation);
+    void setScale(double scale);
+
+    StackStore &m_store;
+    StackActions m_actions;
+    PanelSelection m_selection;
+    StackView *m_view = nullptr;
+    bool m_suppressHideOnResign = false;
+    std::function<void(bool)> m_onVisibilityChanged;
+    QPointF m_growAnchor{0.5, 0.0};
+    int m_generation = 0;
+    std::optional<QPointF> m_anchor;
+    std::optional<DockGeometry::Area> m_dockArea;
+    bool m_reduceMotion = false;
+    bool m_wasActive = false;
+    QVariantAnimation m_scale;
+    QVariantAnimation m_alpha;
+};

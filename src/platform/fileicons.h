@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+/** Icons of files as the panel shows them, 64 × 64 points. */
+namespace FileIcons {
+inline constexpr double pointSize = 64;
+/** A bundle's own icon (its CFBundleIconFile .icns in Contents/Resources), else the generic
+ *  application icon; rendered for the device pixel ratio. Never null. Thread-safe. */
+QImage icon(const QString &path, double devicePixelRatio = 1.0);
+/** The generic application icon, filling `rect`. */
+void drawGeneric(QPainter &painter, const QRectF &rect);
+/** How many times icon() has run in this process; tests count it to prove icons are reused. */
+quint64 loadCount();
+} // namespace FileIcons

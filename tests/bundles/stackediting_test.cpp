@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bundles/bundleinfo.h"
+#include "bundles/cloneerror.h"
+#include "bundles/stackcloner.h"
+#include "bundles/stackediting.h"
+#include "dock/dockiconcontroller.h"
+#include "model/stacklock.h"
+#include "model/stackstoresettings.h"
+#include "platform/defaults.h"
+#include "platform/dockpreferences.h"
+#include "platform/mainbundle.h"
+#include "platform/paths.h"
+#include "support/bundlefixture.h"
+#include "support/capturinglog.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = CloneError::Kind;
+using StackCloner::Restart;
+
+template <typename F>
+std::optional<CloneError> cloneErrorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const CloneError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+const QString stackColor = QStringLiteral("#5C6AF9");
+
+class StackEditingTest : public TestHome {
+protected:
+    static QString stacks() { return StackIdentity::stacksFolder(); }
+    static QString stack(const QString &name) { return stacks() + QLatin1Char('/') + name + QStringLiteral(".app"); }
+    static QString make(const QString &name) { return StackCloner::create({name, stackColor}); }
+    static QStringList stackFolderEntries()
+    {
+        return QDir(stacks()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static QVariantMap info(const QString &bundle) { return BundleInfo::read(bundle).value_or(QVariantMap()); }
+    static std::unique_ptr<Defaults> defaultsOf(const QString &bundle)
+    {
+        return std::make_unique<Defaults>(info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString());
+    }
+    static void setPinned(const QStringList &bundles)
+    {
+        QVariantList tiles;
+        for (const QString &bundle : bundles) {
+            const QVariantMap fileData{{QStringLiteral("_CFURLString"), QUrl::fromLocalFile(bundle + QLatin1Char('/')).toString()}};
+            tiles.append(QVariantMap{{QStringLiteral("tile-data"), QVariantMap{{QStringLiteral("file-data"), fileData}}}});
+        }
+        ASSERT_TRUE(DockPreferences::setPersistentApps(tiles));
+    }
+    /** Makes the bundle's own helpers stand in for the system tools, with this codesign. */
+    void useCodesign(const QByteArray &script)
+    {
+        const QString tools = BundleFixture::make(path(QStringLiteral("Tools/Umbel.app")));
+        BundleFixture::writeFile(tools + QStringLiteral("/Contents/Helpers/codesign"), script);
+        QFile::setPermissions(tools + QStringLiteral("/Contents/Helpers/codesign"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QFile::link(buildHelper(QStringLiteral("iconutil")), tools + QStringLiteral("/Contents/Helpers/iconutil")));
+        MainBundle::setPathForTesting(tools);
+    }
+};
+
+TEST_F(StackEditingTest, TheRestartDependsOnRenameAndPin)
+{
+    struct Case {
+        const char *name;
+        bool pinned;
+        Restart restart;
+    } cases[] = {
+        {"Work", true, Restart::plain},
+        {"Work", false, Restart::refreshDockName},
+        {"Play", true, Restart::dockClick},
+        {"Play", false, Restart::refreshDockName},
+    };
+    for (const Case &c : cases) {
+        const QString label = QLatin1String(c.name) + (c.pinned ? QStringLiteral(" pinned") : QString());
+        Paths::removeRecursively(stacks());
+        const QString bundle = make(QStringLiteral("Work"));
+        setPinned(c.pinned ? QStringList{bundle} : QStringList());
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(StackCloner::restart(bundle, name, c.pinned), c.restart) << label.toStdString();
+
+        const StackCloner::Edited edited = StackCloner::applyIdentity({name, stackColor}, bundle, {});
+        EXPECT_EQ(edited.restart, c.restart) << label.toStdString();
+        EXPECT_EQ(edited.url, stack(name)) << label.toStdString();
+        EXPECT_EQ(stackFolderEntries(), QStringList{name + QStringLiteral(".app")}) << label.toStdString();
+        EXPECT_EQ(defaultsOf(edited.url)->boolean(StackStoreSettings::bundleRenamedKey), name != QLatin1String("Work"))
+            << label.toStdString();
+    }
+}
+
+TEST_F(StackEditingTest, TheAnnouncedRestartTreatsAnInvalidNameAsNoRename)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral("a/b"), true), Restart::plain);
+    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral("a/b"), false), Restart::refreshDockName);
+    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral(" Work. "), true), Restart::plain) << "validated first";
+}
+
+TEST_F(StackEditingTest, ARenameMovesTheBundleAndKeepsItsIdentifier)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    const QString identifier = info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString();
+    const QString mail = BundleFixture::make(path(QStringLiteral("Apps/Mail.app")),
+                                            {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.mail")}});
+    const QDateTime modified = QFileInfo(mail).lastModified();
+    std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(bundle); // as the callers hold it
+    ASSERT_TRUE(ownLock);
+
+    const StackCloner::Edited edited =
+        StackCloner::applyIdentity({QStringLiteral(" Play "), QStringLiteral("#EF4444")}, bundle, {{mail, modified}});
+
+    EXPECT_EQ(edited.url, stack(QStringLiteral("Play")));
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Play.app")});
+    const QVariantMap edits = info(edited.url);
+    EXPECT_EQ(edits.value(QStringLiteral("CFBundleIdentifier")), identifier);
+    for (const char *key : {"CFBundleName", "CFBundleDisplayName", "UmbelName"})
+        EXPECT_EQ(edits.value(QLatin1String(key)), QStringLiteral("Play")) << key;
+    EXPECT_EQ(edits.value(QStringLiteral("UmbelColor")), QStringLiteral("#EF4444"));
+    EXPECT_TRUE(StackCloner::isAdHocSigned(edited.url));
+
+    ASSERT_TRUE(edited.lock);
+    EXPECT_TRUE(edited.lock->isHeld());
+    EXPECT_FALSE(StackLock::tryAcquire(edited.url)) << "the new location stays locked for the restart";
+
+    Defaults defaults(identifier);
+    EXPECT_TRUE(defaults.boolean(StackStoreSettings::bundleRenamedKey));
+    EXPECT_EQ(defaults.string(QStringLiteral("iconFingerprint")),
+              QStringLiteral("r2|Play|#EF4444|") + mail + QLatin1Char('@') + QString::number(modified.toSecsSinceEpoch()));
+    EXPECT_TRUE(DockIconController::iconIsRecorded(edited.url, defaults)) << "the stack must not redraw this icon";
+}
+
+TEST_F(StackEditingTest, ANameThatDiffersOnlyInCaseSharesTheBundlesOwnLock)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(bundle);
+    ASSERT_TRUE(ownLock);
+    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral("work"), stackColor}, bundle, {});
+    EXPECT_EQ(edited.url, stack(QStringLiteral("work")));
+    EXPECT_FALSE(edited.lock);
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("work.app")});
+}
+
+TEST_F(StackEditingTest, AColourChangeKeepsEverythingButTheColour)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    const QVariantMap before = info(bundle);
+    const QByteArray icon = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"));
+
+    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral("Work"), QStringLiteral("#22C55E")}, bundle, {});
+
+    EXPECT_EQ(edited.url, bundle);
+    EXPECT_FALSE(edited.lock);
+    QVariantMap expected = before;
+    expected.insert(QStringLiteral("UmbelColor"), QStringLiteral("#22C55E"));
+    EXPECT_EQ(info(bundle), expected);
+    EXPECT_NE(BundleFixture::readFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns")), icon);
+    EXPECT_TRUE(StackCloner::isAdHocSigned(bundle));
+    EXPECT_FALSE(defaultsOf(bundle)->contains(StackStoreSettings::bundleRenamedKey));
+}
+
+TEST_F(StackEditingTest, AnOccupiedNameStopsTheEditBeforeAnythingChanges)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    const QByteArray plist = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    BundleFixture::writeFile(stack(QStringLiteral("Play")), "any item");
+    for (const char *name : {"Play", "PLAY"}) {
+        const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QString::fromUtf8(name), stackColor}, bundle, {}); });
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->description(), QStringLiteral("A stack called \u201C%1\u201D already exists in Umbels.").arg(QLatin1String(name)));
+        EXPECT_EQ(stackFolderEntries(), (QStringList{QStringLiteral("Play.app"), QStringLiteral("Work.app")})) << name;
+        EXPECT_EQ(BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist")), plist) << name;
+        EXPECT_TRUE(StackLock::tryAcquire(stack(QString::fromUtf8(name)))) << "the target's lock is given back";
+    }
+}
+
+TEST_F(StackEditingTest, ANameAnotherProcessWorksOnIsRefused)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    QDir().mkpath(stacks());
+    std::unique_ptr<StackLock> other = StackLock::tryAcquire(stack(QStringLiteral("Play")));
+    ASSERT_TRUE(other);
+    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description(), QStringLiteral("Editing the stack failed: another process is working on \u201CPlay\u201D"));
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
+}
+
+TEST_F(StackEditingTest, TheProgramsOwnBundleIsNeverRenamed)
+{
+    const QString own = path(QStringLiteral("Applications/Umbel.app"));
+    ASSERT_TRUE(BundleFixture::copyTree(make(QStringLiteral("Work")), own));
+    EXPECT_FALSE(StackCloner::renameTarget(own, QStringLiteral("Play")));
+
+    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral(".Play/Games"), stackColor}, own, {});
+    EXPECT_EQ(edited.url, own);
+    EXPECT_EQ(info(own).value(QStringLiteral("UmbelName")), QStringLiteral(".Play/Games"));
+    EXPECT_EQ(info(own).value(QStringLiteral("CFBundleName")), QStringLiteral("Umbel"));
+    EXPECT_TRUE(StackCloner::isAdHocSigned(own));
+    EXPECT_THROW(StackCloner::applyIdentity({QString(41, QLatin1Char('a')), stackColor}, own, {}), CloneError);
+}
+
+TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    // A symlinked resources folder makes the rewrite refuse the bundle once it is renamed.
+    const QString resources = bundle + QStringLiteral("/Contents/Resources");
+    ASSERT_TRUE(QDir().rename(resources, path(QStringLiteral("Elsewhere"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), resources));
+
+    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::notOurBundle);
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
+    EXPECT_EQ(info(bundle).value(QStringLiteral("UmbelName")), QStringLiteral("Work"));
+    EXPECT_FALSE(defaultsOf(bundle)->contains(StackStoreSettings::bundleRenamedKey));
+    EXPECT_TRUE(StackLock::tryAcquire(stack(QStringLiteral("Play")))) << "the target's lock is given back";
+}
+
+TEST_F(StackEditingTest, WhenTheOldNameIsTakenMeanwhileTheStackKeepsTheNewOne)
+{
+    const QString bundle = make(QStringLiteral("Work"));
+    const QString identifier = info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString();
+    // Signing fails after something took the old name, so the name cannot be put back.
+    useCodesign("#!/bin/sh\nmkdir '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
+    CapturingLog log;
+
+    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+
+    ASSERT_TRUE(error);
+    ASSERT_EQ(error->kind(), Kind::renamedOnly);
+    EXPECT_EQ(error->first(), stack(QStringLiteral("Play")));
+    EXPECT_EQ(error->description(),
+              QStringLiteral("codesign failed: no signing today The stack is now called \u201CPlay\u201D and keeps its previous look."));
+    ASSERT_TRUE(error->lock());
+    EXPECT_TRUE(error->lock()->isHeld());
+    EXPECT_FALSE(StackLock::tryAcquire(stack(QStringLiteral("Play")))) << "the lock travels with the error";
+    EXPECT_EQ(info(stack(QStringLiteral("Play"))).value(QStringLiteral("UmbelName")), QStringLiteral("Work"));
+    EXPECT_TRUE(Defaults(identifier).boolean(StackStoreSettings::bundleRenamedKey));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral(
+        "Umbel: could not put the old name back after a failed edit: A stack called \u201CWork\u201D already exists in Umbels.")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(StackEditingTest, NameProblemsAsTheEditorShowsThem)
+{
+    const QString work = make(QStringLiteral("Work"));
+    make(QStringLiteral("Play"));
+    const QString taken = QStringLiteral("A stack called \u201C%1\u201D already exists in Umbels.");
+    struct Case {
+        const char *name;
+        bool editingWork;
+        std::optional<QString> problem;
+    } cases[] = {
+        {"Fresh", false, std::nullopt},
+        {"Play", false, taken.arg(QLatin1String("Play"))},
+        {"play", false, taken.arg(QLatin1String("play"))},
+        {"umbel", false, CloneError::reservedName().description()},
+        {"a:b", false, CloneError::invalidName().description()},
+        {"Work", true, std::nullopt},
+        {" work. ", true, std::nullopt},
+        {"Play", true, taken.arg(QLatin1String("Play"))},
+        {"Fresh", true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto editing = c.editingWork ? std::optional(work) : std::nullopt;
+        EXPECT_EQ(StackCloner::nameProblem(QString::fromUtf8(c.name), editing), c.problem)
+            << c.name << (c.editingWork ? " editing" : " creating");
+    }
+
+    const QString own = path(QStringLiteral("Applications/Umbel.app"));
+    ASSERT_TRUE(BundleFixture::copyTree(work, own));
+    EXPECT_EQ(StackCloner::nameProblem(QStringLiteral("Play"), own), std::nullopt) << "never renamed, so never taken";
+    EXPECT_EQ(StackCloner::nameProblem(QString(41, QLatin1Char('a')), own), CloneError::invalidName().description());
+}
+
+TEST_F(StackEditingTest, RenameTargetsAreInTheStacksFolder)
+{
+    const QString work = make(QStringLiteral("Work"));
+    EXPECT_EQ(StackCloner::renameTarget(work, QStringLiteral("Work")), std::nullopt);
+    EXPECT_EQ(StackCloner::renameTarget(work, QStringLiteral("Play")), stack(QStringLiteral("Play")));
+    EXPECT_EQ(StackCloner::renameTarget(work + QLatin1Char('/'), QStringLiteral("Work")), std::nullopt);
+}
+
+TEST_F(StackEditingTest, SameFileComparesTheFilesNotThePaths)
+{
+    BundleFixture::writeFile(path(QStringLiteral("a")), "same bytes");
+    BundleFixture::writeFile(path(QStringLiteral("b")), "same bytes");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("a")), path(QStringLiteral("link"))));
+    EXPECT_TRUE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("a"))));
+    EXPECT_TRUE(StackCloner::isSameFile(path(QStringLiteral("link")), path(QStringLiteral("a"))));
+    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("b"))));
+    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("missing"))));
+    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), std::nullopt));
+}
+
+} // namespace

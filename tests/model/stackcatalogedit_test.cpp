@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stackcatalogfixture.h"
+
+#include <optional>
+
+namespace {
+
+class StackCatalogEditTest : public StackCatalogTest {
+protected:
+    static QString colorOf(const QString &bundle)
+    {
+        return BundleInfo::read(bundle).value_or(QVariantMap()).value(StackIdentity::colorKey).toString();
+    }
+    /** Counts event-loop turns while an operation waits, and whether the catalog said it was busy. */
+    struct Ticker {
+        explicit Ticker(const StackCatalog &catalog)
+        {
+            timer.setInterval(50);
+            QObject::connect(&timer, &QTimer::timeout, [this, &catalog] {
+                ++ticks;
+                sawBusy = sawBusy || catalog.isBusy();
+            });
+            timer.start();
+        }
+        QTimer timer;
+        int ticks = 0;
+        bool sawBusy = false;
+    };
+};
+
+TEST_F(StackCatalogEditTest, RunningStackIsQuitRewrittenAndStartedAgainAsItsRestartSays)
+{
+    const struct {
+        const char *name;
+        QString from;
+        QString to;
+        bool pinned;
+        /** The arguments of the restart; nothing when the Dock's next click starts it. */
+        std::optional<QString> restartedWith;
+    } cases[] = {
+        {"kept name, not pinned", QStringLiteral("One"), QStringLiteral("One"), false, QStringLiteral("--quiet --refresh-dock-name")},
+        {"kept name, pinned", QStringLiteral("Two"), QStringLiteral("Two"), true, QStringLiteral("--quiet")},
+        {"renamed, not pinned", QStringLiteral("Three"), QStringLiteral("Tools"), false, QStringLiteral("--quiet --refresh-dock-name")},
+        {"renamed, pinned", QStringLiteral("Four"), QStringLiteral("Gadgets"), true, std::nullopt},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString bundle = makeEditableStack(item.from);
+        pin(item.pinned ? QVariantList{tileFor(bundle, 1)} : QVariantList());
+        const auto running = start(bundle);
+        catalog.reload();
+        const StackInfo info = listed(bundle);
+        ASSERT_TRUE(info.canEdit);
+        const qsizetype started = launches().size();
+        QSignalSpy busy(&catalog, &StackCatalog::isBusyChanged);
+
+        EXPECT_EQ(failureOf(catalog.edit(info, {item.to, QStringLiteral("#445566")})), QString());
+
+        EXPECT_EQ(signalThatEnded(*running), SIGTERM);
+        const QString edited = Paths::join(stacks, item.to + QStringLiteral(".app"));
+        EXPECT_EQ(colorOf(edited), QStringLiteral("#445566"));
+        EXPECT_EQ(Paths::exists(bundle), bundle == edited);
+        EXPECT_TRUE(urls().contains(edited)) << "reloaded";
+        EXPECT_EQ(busy.count(), 2);
+        EXPECT_FALSE(catalog.isBusy());
+        if (item.restartedWith) {
+            ASSERT_TRUE(waitForLaunches(started + 1));
+            EXPECT_EQ(launches().last(), edited + QLatin1Char(' ') + *item.restartedWith);
+        } else {
+            QTest::qWait(300);
+            EXPECT_EQ(launches().size(), started);
+        }
+        EXPECT_TRUE(lockIsFree(edited));
+        EXPECT_TRUE(lockIsFree(bundle));
+    }
+}
+
+TEST_F(StackCatalogEditTest, FailedEditStartsTheStackAgainWhereItIs)
+{
+    const QString bundle = makeEditableStack(QStringLiteral("Work"));
+    makeStack(QStringLiteral("Tools"));
+    const auto running = start(bundle);
+    catalog.reload();
+    const qsizetype started = launches().size();
+    QSignalSpy reloads(&catalog, &StackCatalog::stacksChanged);
+
+    EXPECT_EQ(failureOf(catalog.edit(listed(bundle), {QStringLiteral("Tools"), QStringLiteral("#445566")})),
+              CloneError::alreadyExists(QStringLiteral("Tools")).description());
+
+    EXPECT_EQ(signalThatEnded(*running), SIGTERM);
+    EXPECT_EQ(colorOf(bundle), QStringLiteral("#336699"));
+    EXPECT_GE(reloads.count(), 1);
+    ASSERT_TRUE(waitForLaunches(started + 1));
+    EXPECT_EQ(launches().last(), bundle + QStringLiteral(" --quiet"));
+    EXPECT_TRUE(lockIsFree(bundle));
+}
+
+TEST_F(StackCatalogEditTest, StackLeftRenamedByAFailedEditStartsAgainUnderItsNewName)
+{
+    const QString bundle = makeEditableStack(QStringLiteral("Work"));
+    const auto running = start(bundle);
+    catalog.reload();
+    const StackInfo info = listed(bundle);
+    // A signing tool that fails after taking the old name, so the rename cannot be undone.
+    const QString signer = BundleFixture::make(path(QStringLiteral("Signer.app")),
+                                              {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("der.uzarudi.dazad")}});
+    const QString codesign = signer + QStringLiteral("/Contents/Helpers/codesign");
+    BundleFixture::writeFile(codesign, "#!/bin/sh\nmkdir -p '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
+    QFile::setPermissions(codesign, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::copy(buildHelper(QStringLiteral("iconutil")), signer + QStringLiteral("/Contents/Helpers/iconutil")));
+    MainBundle::setPathForTesting(signer);
+    const qsizetype started = launches().size();
+    const QString renamed = Paths::join(stacks, QStringLiteral("Tools.app"));
+
+    const QString failure = failureOf(catalog.edit(info, {QStringLiteral("Tools"), QStringLiteral("#445566")}));
+
+    EXPECT_TRUE(failure.endsWith(QStringLiteral("The stack is now called “Tools” and keeps its previous look.")))
+        << failure.toStdString();
+    EXPECT_EQ(signalThatEnded(*running), SIGTERM);
+    EXPECT_EQ(colorOf(renamed), QStringLiteral("#336699"));
+    ASSERT_TRUE(waitForLaunches(started + 1));
+    EXPECT_EQ(launches().last(), renamed + QStringLiteral(" --quiet"));
+    EXPECT_TRUE(lockIsFree(renamed)) << "the lock that came with the error is released";
+    MainBundle::setPathForTesting(buildBundle());
+}
+
+TEST_F(StackCatalogEditTest, EventLoopRunsWhileAnEditWaitsForTheLock)
+{
+    const QString bundle = makeEditableStack(QStringLiteral("Work"));
+    catalog.reload();
+    auto held = StackLock::tryAcquire(bundle);
+    ASSERT_TRUE(held);
+    QTimer::singleShot(600, [&] { held.reset(); });
+    const Ticker ticker(catalog);
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_EQ(failureOf(catalog.edit(listed(bundle), {QStringLiteral("Work"), QStringLiteral("#445566")})), QString());
+
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_GE(ticker.ticks, 5);
+    EXPECT_TRUE(ticker.sawBusy);
+    EXPECT_EQ(colorOf(bundle), QStringLiteral("#445566"));
+}
+
+TEST_F(StackCatalogEditTest, StackHeldElsewhereIsBusyAfterFiveSeconds)
+{
+    const QString bundle = makeStack(QStringLiteral("Work"));
+    catalog.reload();
+    const auto held = StackLock::tryAcquire(bundle);
+    ASSERT_TRUE(held);
+    const Ticker ticker(catalog);
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_EQ(failureOf(catalog.edit(listed(bundle), {QStringLiteral("Tools"), QStringLiteral("#445566")})),
+              QStringLiteral("Opening the stack for changes failed: it is busy; try again"));
+
+    EXPECT_GE(clock.elapsed(), 4900);
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_GE(ticker.ticks, 20) << "the event loop stalled while waiting";
+    EXPECT_TRUE(Paths::exists(bundle));
+    EXPECT_FALSE(catalog.isBusy());
+}
+
+} // namespace

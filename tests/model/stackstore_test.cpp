@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/stackstore.h"
+
+#include "model/missingappicon.h"
+#include "model/stackstoresettings.h"
+#include "platform/defaults.h"
+#include "platform/fileicons.h"
+#include "platform/paths.h"
+#include "support/bundlefixture.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString domain = QStringLiteral("der.uzarudi.dazad.test");
+
+/** Identifies one version of the defaults file: every write lands as a new file. */
+struct FileStamp {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileStamp &other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+class StackStoreTest : public TestHome {
+protected:
+    QString app(const QString &relative) { return BundleFixture::make(path(relative)); }
+    std::unique_ptr<StackStore> open() { return std::make_unique<StackStore>(domain); }
+
+    void writeEntries(const QByteArray &json) { Defaults(domain).setValue(StackStoreSettings::entriesKey, json); }
+    QByteArray storedJson() const { return Defaults(domain).value(StackStoreSettings::entriesKey).toByteArray(); }
+    QJsonArray storedArray() const { return QJsonDocument::fromJson(storedJson()).array(); }
+    FileStamp stamp() const
+    {
+        struct stat info {};
+        ::stat(QFile::encodeName(Defaults::fileFor(domain)).constData(), &info);
+        return {info.st_ino, info.st_mtim};
+    }
+    static bool rename(const QString &from, const QString &to)
+    {
+        QDir().mkpath(QFileInfo(to).path());
+        return QDir().rename(from, to);
+    }
+    static QStringList urls(const StackStore &store)
+    {
+        QStringList result;
+        for (const StackEntry &entry : store.entries())
+            result.append(entry.url);
+        return result;
+    }
+};
+
+TEST_F(StackStoreTest, AddedAppsAreSavedAsJsonThatReadsBackIdentically)
+{
+    const QString work = app(QStringLiteral("Applications/Work.app"));
+    const QString tools = app(QStringLiteral("Apps/Tools.app"));
+    auto store = open();
+    QSignalSpy changes(store.get(), &StackStore::entriesChanged);
+    EXPECT_EQ(store->add({work, tools}), 2);
+    EXPECT_GE(changes.count(), 1);
+    ASSERT_EQ(store->entries().size(), 2);
+    EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
+    EXPECT_EQ(store->entries()[1].url, tools);
+    EXPECT_FALSE(store->entries()[0].isMissing);
+    EXPECT_TRUE(store->entries()[0].modified);
+    EXPECT_EQ(store->entries()[0].icon.size(), QSize(64, 64));
+
+    const QJsonArray stored = storedArray();
+    ASSERT_EQ(stored.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QJsonObject object = stored[i].toObject();
+        const StackEntry &entry = store->entries()[i];
+        EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("bookmark"), QStringLiteral("id"), QStringLiteral("name"),
+                                               QStringLiteral("path")}));
+        EXPECT_EQ(object[QStringLiteral("id")].toString(), entry.id.toString(QUuid::WithoutBraces).toUpper());
+        EXPECT_EQ(object[QStringLiteral("path")].toString(), entry.url);
+        EXPECT_EQ(object[QStringLiteral("name")].toString(), entry.name);
+        EXPECT_FALSE(QByteArray::fromBase64(object[QStringLiteral("bookmark")].toString().toLatin1()).isEmpty());
+    }
+
+    const QList<StackEntry> before = store->entries();
+    store.reset();
+    const QByteArray saved = storedJson();
+    auto reopened = open();
+    EXPECT_EQ(reopened->entries(), before);
+    EXPECT_EQ(reopened->entries()[1].name, QStringLiteral("Tools"));
+    EXPECT_EQ(storedJson(), saved); // nothing moved, nothing rewritten
+}
+
+TEST_F(StackStoreTest, DocumentsFoldersAndAppsAlreadyThereAddNothingAndSaveNothing)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    BundleFixture::writeFile(path(QStringLiteral("notes.txt")), "text");
+    QDir().mkpath(path(QStringLiteral("Folder")));
+    QDir().mkpath(path(QStringLiteral("Empty.app")));
+    ASSERT_TRUE(QFile::link(work, path(QStringLiteral("Link.app"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Apps")), path(QStringLiteral("AppsLink"))));
+    auto store = open();
+    ASSERT_EQ(store->add({work}), 1);
+
+    const QString cases[] = {
+        path(QStringLiteral("notes.txt")),       path(QStringLiteral("Folder")),
+        path(QStringLiteral("Empty.app")),       path(QStringLiteral("missing.app")),
+        work,                                    path(QStringLiteral("Link.app")),
+        path(QStringLiteral("AppsLink/Work.app")), path(QStringLiteral("Apps/../Apps/./Work.app")),
+    };
+    for (const QString &item : cases) {
+        const FileStamp before = stamp();
+        EXPECT_EQ(store->add({item}), 0) << item.toStdString();
+        EXPECT_EQ(stamp(), before) << item.toStdString();
+    }
+    EXPECT_EQ(urls(*store), QStringList{work});
+
+    // The same app twice in one call counts once.
+    const QString tools = app(QStringLiteral("Apps/Tools.app"));
+    EXPECT_EQ(store->add({tools, path(QStringLiteral("AppsLink/Tools.app")), tools}), 1);
+    EXPECT_EQ(urls(*store), (QStringList{work, tools}));
+}
+
+TEST_F(StackStoreTest, AnAppMovedWhileClosedIsFoundAndItsNewPathSavedAtOnce)
+{
+    const QString before = app(QStringLiteral("Downloads/Work.app"));
+    const QString after = path(QStringLiteral("Applications/Office/Work.app"));
+    open()->add({before});
+    const QByteArray oldBookmark = QByteArray::fromBase64(storedArray()[0][QStringLiteral("bookmark")].toString().toLatin1());
+    ASSERT_TRUE(rename(before, after));
+
+    auto store = open();
+    ASSERT_EQ(store->entries().size(), 1);
+    EXPECT_EQ(store->entries()[0].url, after);
+    EXPECT_FALSE(store->entries()[0].isMissing);
+    const QJsonObject saved = storedArray()[0].toObject();
+    EXPECT_EQ(saved[QStringLiteral("path")].toString(), after);
+    // A fresh bookmark, so the next start needs no search.
+    EXPECT_NE(QByteArray::fromBase64(saved[QStringLiteral("bookmark")].toString().toLatin1()), oldBookmark);
+}
+
+TEST_F(StackStoreTest, AnAppInTheTrashOrGoneShowsAsMissingWithItsLastName)
+{
+    const QString trashed = app(QStringLiteral("Apps/Work.app"));
+    const QString deleted = app(QStringLiteral("Apps/Tools.app"));
+    const QString plain = app(QStringLiteral("Apps/Plain.app"));
+    open()->add({trashed, deleted, plain});
+    ASSERT_TRUE(rename(trashed, path(QStringLiteral(".local/share/Trash/files/Work.app"))));
+    ASSERT_TRUE(Paths::removeRecursively(deleted));
+    // No longer an application: its Info.plist is gone.
+    ASSERT_TRUE(QFile::remove(plain + QStringLiteral("/Contents/Info.plist")));
+
+    auto store = open();
+    ASSERT_EQ(store->entries().size(), 3);
+    const QString names[] = {QStringLiteral("Work"), QStringLiteral("Tools"), QStringLiteral("Plain")};
+    const QImage missingIcon = MissingAppIcon::image(1.0);
+    for (qsizetype i = 0; i < 3; ++i) {
+        const StackEntry &entry = store->entries()[i];
+        EXPECT_TRUE(entry.isMissing) << i;
+        EXPECT_EQ(entry.name, names[i]);
+        EXPECT_FALSE(entry.modified);
+        EXPECT_EQ(entry.icon, missingIcon);
+    }
+    EXPECT_EQ(store->entries()[0].url, path(QStringLiteral(".local/share/Trash/files/Work.app")));
+}
+
+TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    const QByteArray one = "{\"id\":\"11111111-2222-3333-4444-555555555555\",\"path\":\"" + QFile::encodeName(work)
+        + "\",\"name\":\"First\"}";
+    const QByteArray twin = R"({"id":"11111111-2222-3333-4444-555555555555","path":"/elsewhere/Old.app","name":"Second"})";
+    const QByteArray gone = R"({"id":"22222222-2222-3333-4444-555555555555","path":"/elsewhere/Old.app","name":"Old Name"})";
+
+    writeEntries("[" + one + "," + twin + "," + gone + "]");
+    auto store = open();
+    ASSERT_EQ(store->entries().size(), 2);
+    EXPECT_EQ(store->entries()[0].url, work); // the first of two equal ids wins
+    EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
+    EXPECT_TRUE(store->entries()[1].isMissing);
+    EXPECT_EQ(store->entries()[1].name, QStringLiteral("Old Name"));
+
+    const QByteArray broken[] = {
+        "[" + one + R"(,{"id":"22222222-2222-3333-4444-555555555555","path":"/x.app"}])", // a missing name
+        "not json at all",
+    };
+    for (const QByteArray &json : broken) {
+        writeEntries(json);
+        auto failed = open();
+        EXPECT_TRUE(failed->entries().isEmpty()) << json.constData();
+        EXPECT_EQ(storedJson(), json);
+    }
+}
+
+TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
+{
+    auto store = open();
+    store->add({app(QStringLiteral("A.app")), app(QStringLiteral("B.app")), app(QStringLiteral("C.app")),
+                app(QStringLiteral("D.app"))});
+    QList<QUuid> ids;
+    for (const StackEntry &entry : store->entries())
+        ids.append(entry.id);
+    const auto names = [&] {
+        QString result;
+        for (const StackEntry &entry : store->entries())
+            result += entry.name;
+        return result;
+    };
+    const FileStamp saved = stamp();
+
+    struct MoveCase {
+        int from;
+        int to;
+        const char *expected;
+    };
+    const MoveCase moves[] = {{0, 2, "BCAD"}, {3, 1, "ADBC"}, {0, 0, "ABCD"}};
+    for (const MoveCase &c : moves) {
+        store->restoreOrder(ids);
+        store->move(ids[c.from], ids[c.to]);
+        EXPECT_EQ(names(), QString::fromUtf8(c.expected));
+    }
+    store->move(QUuid::createUuid(), ids[0]);
+    EXPECT_EQ(names(), QStringLiteral("ABCD"));
+
+    store->move(ids[0], ids[3]);
+    ASSERT_EQ(names(), QStringLiteral("BCDA"));
+    const QList<QUuid> orders[] = {
+        {ids[0], ids[1], ids[2]},                            // one missing
+        {ids[0], ids[1], ids[2], QUuid::createUuid()},       // an unknown one
+        {ids[0], ids[0], ids[1], ids[2]},                    // a repeat standing in for a lost one
+    };
+    for (const QList<QUuid> &order : orders) {
+        store->restoreOrder(order);
+        EXPECT_EQ(names(), QStringLiteral("BCDA"));
+    }
+    store->restoreOrder(ids);
+    EXPECT_EQ(names(), QStringLiteral("ABCD"));
+    EXPECT_EQ(stamp(), saved);
+}
+
+TEST_F(StackStoreTest, RemovingSavesEvenWhenNothingMatched)
+{
+    auto store = open();
+    store->add({app(QStringLiteral("A.app")), app(QStringLiteral("B.app"))});
+    const QUuid first = store->entries()[0].id;
+    store->remove(first);
+    EXPECT_EQ(store->entries().size(), 1);
+    EXPECT_EQ(storedArray().size(), 1);
+    const FileStamp before = stamp();
+    store->remove(QUuid::createUuid());
+    EXPECT_EQ(store->entries().size(), 1);
+    EXPECT_NE(stamp(), before);
+}
+
+TEST_F(StackStoreTest, RefreshOfUnchangedAppsReloadsNoIconAndWritesNothing)
+{
+    auto store = open();
+    store->add({app(QStringLiteral("Apps/A.app")), app(QStringLiteral("Apps/B.app")), app(QStringLiteral("Apps/C.app"))});
+    const FileStamp saved = stamp();
+    const quint64 loads = FileIcons::loadCount();
+    QSignalSpy changes(store.get(), &StackStore::entriesChanged);
+    store->refresh();
+    store->refresh();
+    EXPECT_EQ(FileIcons::loadCount(), loads);
+    EXPECT_EQ(stamp(), saved);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(StackStoreTest, RefreshReloadsOnlyWhatChangedAndSavesIt)
+{
+    const QString a = app(QStringLiteral("Apps/A.app"));
+    const QString b = app(QStringLiteral("Apps/B.app"));
+    const QString c = app(QStringLiteral("Apps/C.app"));
+    auto store = open();
+    store->add({a, b, c});
+    const QUuid bId = store->entries()[1].id;
+
+    // A changed on disk, B moved, C deleted.
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), anHourAgo, 0), 0);
+    const QString movedB = path(QStringLiteral("Apps/Sub/B.app"));
+    ASSERT_TRUE(rename(b, movedB));
+    ASSERT_TRUE(Paths::removeRecursively(c));
+
+    const FileStamp saved = stamp();
+    const quint64 loads = FileIcons::loadCount();
+    store->refresh();
+    EXPECT_EQ(FileIcons::loadCount(), loads + 2); // A and B; C gets the missing icon
+    EXPECT_NE(stamp(), saved);
+    EXPECT_EQ(urls(*store), (QStringList{a, movedB, c}));
+    EXPECT_EQ(store->entries()[1].id, bId);
+    EXPECT_TRUE(store->entries()[2].isMissing);
+    EXPECT_EQ(store->entries()[2].name, QStringLiteral("C"));
+    EXPECT_EQ(StackStore::storedPaths(domain), (QStringList{a, movedB, c}));
+}
+
+TEST_F(StackStoreTest, OtherStacksStoredStateIsReadable)
+{
+    const QString other = QStringLiteral("der.uzarudi.dazad.other");
+    EXPECT_TRUE(StackStore::storedPaths(other).isEmpty());
+    EXPECT_EQ(StackStore::storedLayout(other), StackLayout::grid);
+    EXPECT_FALSE(StackStore::defaults(QStringLiteral("../bad")));
+    EXPECT_TRUE(StackStore::storedPaths(QStringLiteral("../bad")).isEmpty());
+
+    Defaults(other).setValue(StackStoreSettings::layoutKey, QStringLiteral("list"));
+    Defaults(other).setValue(StackStoreSettings::entriesKey,
+                             QByteArray(R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/x/A.app","name":"A"},)"
+                                        R"({"id":"21111111-2222-3333-4444-555555555555","path":"/y/B.app","name":"B"}])"));
+    EXPECT_EQ(StackStore::storedPaths(other), (QStringList{QStringLiteral("/x/A.app"), QStringLiteral("/y/B.app")}));
+    EXPECT_EQ(StackStore::storedLayout(other), StackLayout::list);
+    Defaults(other).setValue(StackStoreSettings::entriesKey, QStringLiteral("text, not data"));
+    EXPECT_TRUE(StackStore::storedPaths(other).isEmpty());
+}
+
+} // namespace

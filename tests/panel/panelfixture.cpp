@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "panelfixture.h"
+
+#include "platform/defaults.h"
+#include "sampleapps.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+void PanelFixture::SetUp()
+{
+    TestHome::SetUp();
+    // Most tests want the end state at once; the animation tests turn motion back on.
+    setReduceMotion(true);
+}
+
+void PanelFixture::TearDown()
+{
+    panel.reset();
+    store.reset();
+    TestHome::TearDown();
+}
+
+void PanelFixture::setReduceMotion(bool on)
+{
+    Defaults(QStringLiteral("NSGlobalDomain")).setValue(QStringLiteral("reduceMotion"), on);
+}
+
+void PanelFixture::makePanel(int count)
+{
+    store = std::make_unique<StackStore>(domain);
+    store->add(SampleApps::makeMany(path(QStringLiteral("Applications")), count));
+    StackActions actions;
+    actions.launch = [this](const StackEntry &entry) { launched.append(entry); };
+    actions.addViaDialog = [this] { ++addRequests; };
+    panel = std::make_unique<StackPanel>(*store, actions);
+}
+
+QList<QUuid> PanelFixture::order() const
+{
+    QList<QUuid> ids;
+    for (const StackEntry &entry : store->entries())
+        ids.append(entry.id);
+    return ids;
+}
+
+QPoint PanelFixture::centreOf(qsizetype index) const
+{
+    const auto rect = panel->view().itemRect(store->entries()[index].id);
+    return rect ? rect->center().toPoint() : QPoint(-1, -1);
+}
+
+void PanelFixture::press(const QPoint &point, Qt::KeyboardModifiers modifiers)
+{
+    StackView &view = panel->view();
+    QMouseEvent event(QEvent::MouseButtonPress, point, view.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(&view, &event);
+}
+
+void PanelFixture::moveTo(const QPoint &point, Qt::MouseButtons buttons)
+{
+    StackView &view = panel->view();
+    QMouseEvent event(QEvent::MouseMove, point, view.mapToGlobal(point), Qt::NoButton, buttons, {});
+    QApplication::sendEvent(&view, &event);
+}
+
+void PanelFixture::release(const QPoint &point)
+{
+    StackView &view = panel->view();
+    QMouseEvent event(QEvent::MouseButtonRelease, point, view.mapToGlobal(point), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(&view, &event);
+}
