@@ -6,13 +6,14 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtEndian>
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -96,19 +97,20 @@ QImage bestImage(const QString &file, int pixels)
     return best >= 0 ? images[best] : QImage();
 }
 
-QImage canvas(int pixels, double devicePixelRatio)
-{
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(devicePixelRatio);
-    return image;
-}
-
+/** Drawn once per ratio: every app without an icon of its own then shares one image. */
 QImage generic(int pixels, double devicePixelRatio)
 {
-    QImage image = canvas(pixels, devicePixelRatio);
-    QPainter painter(&image);
-    FileIcons::drawGeneric(painter, QRectF(0, 0, FileIcons::pointSize, FileIcons::pointSize));
+    static std::mutex guard;
+    static QHash<double, QImage> made;
+    std::lock_guard lock(guard);
+    QImage &image = made[devicePixelRatio];
+    if (image.isNull()) {
+        image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(devicePixelRatio);
+        QPainter painter(&image);
+        FileIcons::drawGeneric(painter, QRectF(0, 0, FileIcons::pointSize, FileIcons::pointSize));
+    }
     return image;
 }
 

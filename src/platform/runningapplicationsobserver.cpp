@@ -45,8 +45,17 @@ void RunningApplicationsObserver::connectNotify(const QMetaMethod &signal)
 
 void RunningApplicationsObserver::disconnectNotify(const QMetaMethod &signal)
 {
+    const QMetaMethod changedSignal = QMetaMethod::fromSignal(&RunningApplicationsObserver::changed);
     // An invalid method stands for "every signal" (a disconnect without naming one).
-    if ((!signal.isValid() || signal == QMetaMethod::fromSignal(&RunningApplicationsObserver::changed))
-        && !isSignalConnected(QMetaMethod::fromSignal(&RunningApplicationsObserver::changed)))
-        m_timer.stop();
+    if (signal.isValid() && signal != changedSignal)
+        return;
+    // Qt may still hold its connection lock while it tells us, and asking about the remaining
+    // listeners would wait for that lock forever; ask once it is free.
+    QMetaObject::invokeMethod(
+        this,
+        [this, changedSignal] {
+            if (!isSignalConnected(changedSignal))
+                m_timer.stop();
+        },
+        Qt::QueuedConnection);
 }
