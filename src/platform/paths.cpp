@@ -83,7 +83,10 @@ QString canonical(const QString &path)
     if (path.isEmpty())
         return path;
     const QString absolute = path.startsWith(QLatin1Char('/')) ? path : join(QDir::currentPath(), path);
-    // One component at a time: the kernel resolves each existing step, so a ".." after a
+    // A path that exists all the way resolves in one call, which is what nearly every caller has.
+    if (const QString whole = resolved(absolute); !whole.isEmpty())
+        return whole;
+    // Otherwise one component at a time: the kernel resolves each existing step, so a ".." after a
     // symlink climbs out of the link's target, while a missing component is kept as text and a
     // later ".." simply drops it again (it cannot be a link).
     QString current = QStringLiteral("/");
