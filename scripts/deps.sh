@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins
   qcoro-qt6-dev libplist-dev libssl-dev libglib2.0-dev libxcb1-dev libxcb-ewmh-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus desktop-file-utils attr util-linux fonts-dejavu-core
+  xvfb xauth dbus gvfs desktop-file-utils attr util-linux fonts-dejavu-core
 )
 missing=()
 for package in "${packages[@]}"; do

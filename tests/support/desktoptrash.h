@@ -58,11 +58,18 @@ inline QList<Item> records()
     return items;
 }
 
+/** Runs `gio trash <arguments>` in a session bus of its own: the Trash backend it starts then
+ *  sees this test's home, not the one the outer session began with. */
+inline void startGio(QProcess &gio, const QStringList &arguments)
+{
+    gio.start(QStringLiteral("dbus-run-session"), QStringList{QStringLiteral("--"), QStringLiteral("gio"), QStringLiteral("trash")} + arguments);
+}
+
 /** Whether `gio trash` can read the Trash here. */
 inline bool toolWorks()
 {
     QProcess gio;
-    gio.start(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--list")});
+    startGio(gio, {QStringLiteral("--list")});
     return gio.waitForFinished() && gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0;
 }
 
@@ -70,7 +77,7 @@ inline bool toolWorks()
 inline QList<Item> toolList()
 {
     QProcess gio;
-    gio.start(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--list")});
+    startGio(gio, {QStringLiteral("--list")});
     gio.waitForFinished();
     QList<Item> items;
     for (const QByteArray &line : gio.readAllStandardOutput().split('\n')) {
@@ -86,10 +93,11 @@ inline QList<Item> toolList()
  *  else as the record says. */
 inline bool restore(const Item &item)
 {
-    if (toolWorks())
-        return QProcess::execute(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--restore"),
-                                                         QStringLiteral("trash:///") + item.name})
-            == 0;
+    if (toolWorks()) {
+        QProcess gio;
+        startGio(gio, {QStringLiteral("--restore"), QStringLiteral("trash:///") + item.name});
+        return gio.waitForFinished() && gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0;
+    }
     return QDir().rename(folder() + QStringLiteral("/files/") + item.name, item.originalPath)
         && QFile::remove(folder() + QStringLiteral("/info/") + item.name + QStringLiteral(".trashinfo"));
 }
