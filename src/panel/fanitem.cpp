@@ -70,11 +70,9 @@ void FanItem::paint(QPainter &painter, const QRectF &rect, const PanelPalette &p
     // The icon turns around its centre and grows a little under the pointer or the selection.
     painter.save();
     const QPointF centre = where.icon.center();
-    const bool enlarged = (hovering || selected) && !entry.isMissing && !reduceMotion;
     painter.translate(centre);
     painter.rotate(turn);
-    if (enlarged)
-        painter.scale(fanHoverScale, fanHoverScale);
+    painter.scale(iconScale, iconScale);
     painter.translate(-centre);
     const double cornerRadius = where.icon.width() * 0.2;
     ItemPainting::drawShadow(painter, where.icon.adjusted(4, 4, -4, -4), cornerRadius, fanIconShadow);

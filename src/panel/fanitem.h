@@ -19,8 +19,8 @@ struct FanItem {
     bool running = false;
     IconSize iconSize = IconSize::medium;
     bool selected = false;
-    bool hovering = false;
-    bool reduceMotion = false;
+    /** The icon's size against its rest size: grows a little under the pointer or the selection. */
+    double iconScale = 1;
 
     /** Where the label and the icon sit, untilted, in an item laid into `rect`. */
     struct Geometry {

@@ -38,6 +38,21 @@ const QString scrollBarStyle = QStringLiteral(
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 
+// The standard ease-out and ease-in-out cubic curves.
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment({0, 0}, {0.58, 1}, {1, 1});
+    return curve;
+}
+
+QEasingCurve easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
+    return curve;
+}
+
 QStringList namesOf(const QList<StackEntry> &entries)
 {
     QStringList names;
@@ -57,12 +72,21 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     , m_reduceMotion(AccessibilityDisplay::reduceMotion())
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
     , m_empty(new EmptyState(m_actions.addViaDialog, this))
+    , m_pressScale(*this, pressDuration, easeOut(), 1)
+    , m_fanScale(*this, fanHoverDuration, easeOut(), 1)
+    , m_bubbleOpacity(*this, bubbleFadeDuration, easeOut(), 0)
 {
     StackViewAccessible::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     m_empty->setColors(m_palette);
+    m_reorder.setStartValue(1.0);
+    m_reorder.setEndValue(0.0);
+    m_reorder.setDuration(static_cast<int>(DragTracker::reorderDuration.count()));
+    m_reorder.setEasingCurve(easeInOut());
+    connect(&m_reorder, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_reorder, &QVariantAnimation::finished, this, [this] { m_reorderOffsets.clear(); });
     m_scrollBar->setStyleSheet(scrollBarStyle);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] {
         hover(mapFromGlobal(QCursor::pos()));
@@ -100,7 +124,7 @@ void StackView::setEnvironment(bool increasedContrast, bool reduceMotion)
     m_reduceMotion = reduceMotion;
     m_palette = PanelPalette::current(increasedContrast);
     m_empty->setColors(m_palette);
-    update();
+    stateChanged();
 }
 
 void StackView::setGrowTransform(const QTransform &transform)
@@ -112,6 +136,9 @@ void StackView::setGrowTransform(const QTransform &transform)
 void StackView::rebuild()
 {
     const QSizeF before = m_geometry.size();
+    // Orders restored or changed elsewhere land at once; reorder() sets its glide afterwards.
+    m_reorder.stop();
+    m_reorderOffsets.clear();
     m_geometry = ContentGeometry(PanelMetrics::content(m_store), namesOf(m_store.entries()), m_store.fanMirrored());
     const QRectF port = m_geometry.viewport();
     const bool empty = m_geometry.content().count == 0;
@@ -130,7 +157,7 @@ void StackView::rebuild()
         m_scrollBar->setValue(0);
     }
     updateGeometry();
-    update();
+    stateChanged();
     if (m_geometry.size() != before && m_actions.contentSizeChanged)
         m_actions.contentSizeChanged(m_geometry.size());
 }
@@ -157,14 +184,52 @@ std::optional<QRectF> StackView::itemRect(const QUuid &id) const
     const auto index = indexOf(id);
     if (!index)
         return std::nullopt;
-    return m_geometry.itemRect(*index, scroll());
+    return drawnRect(*index, scroll());
+}
+
+QPointF StackView::reorderOffset(const QUuid &id) const
+{
+    const auto it = m_reorderOffsets.constFind(id);
+    if (it == m_reorderOffsets.cend() || m_reorder.state() != QAbstractAnimation::Running)
+        return {};
+    return *it * m_reorder.currentValue().toDouble();
+}
+
+QRectF StackView::drawnRect(qsizetype index, double scroll) const
+{
+    return m_geometry.itemRect(index, scroll).translated(reorderOffset(m_store.entries()[index].id));
+}
+
+void StackView::stateChanged()
+{
+    const bool animate = !m_reduceMotion;
+    const Content &content = m_geometry.content();
+    QList<QUuid> pressed;
+    if (m_showPressed && m_pressed && !m_reduceMotion)
+        pressed.append(*m_pressed);
+    m_pressScale.setRaised(pressed, pressedScale, animate);
+    QList<QUuid> enlarged;
+    if (m_geometry.isFan() && !m_reduceMotion) {
+        for (const StackEntry &entry : m_store.entries()) {
+            if (!entry.isMissing && ((m_hovered == entry.id && !m_dragging) || m_selection.id() == entry.id))
+                enlarged.append(entry.id);
+        }
+    }
+    m_fanScale.setRaised(enlarged, fanHoverScale, animate);
+    QList<QUuid> bubble;
+    if (content.layout == StackLayout::grid && !m_dragging) {
+        if (const auto id = bubbleEntry(m_store.entries(), content.showLabels, m_hovered, m_selection.id()))
+            bubble.append(*id);
+    }
+    m_bubbleOpacity.setRaised(bubble, 1, animate);
+    update();
 }
 
 void StackView::selectionChanged()
 {
     if (const auto index = indexOf(m_selection.id()))
         m_scrollBar->setValue(static_cast<int>(std::round(m_geometry.scrollToShow(*index, scroll()))));
-    update();
+    stateChanged();
 }
 
 bool StackView::isRunning(const StackEntry &entry) const
@@ -225,17 +290,16 @@ void StackView::paintItems(QPainter &painter) const
         painter.setClipRect(m_geometry.viewport());
     for (qsizetype i = first; i < last && i < entries.size(); ++i) {
         const StackEntry &entry = entries[i];
-        const QRectF rect = m_geometry.itemRect(i, offset);
+        const QRectF rect = drawnRect(i, offset);
         const bool selected = m_selection.id() == entry.id;
         const bool hovering = m_hovered == entry.id && !m_dragging;
         const bool isRunning = running.contains(entry.url);
         painter.save();
         painter.setOpacity(itemOpacity(m_dragging == entry.id, entry.isMissing));
-        if (m_showPressed && m_pressed == entry.id && !m_reduceMotion) {
-            painter.translate(rect.center());
-            painter.scale(pressedScale, pressedScale);
-            painter.translate(-rect.center());
-        }
+        const double scale = m_pressScale.value(entry.id);
+        painter.translate(rect.center());
+        painter.scale(scale, scale);
+        painter.translate(-rect.center());
         switch (content.layout) {
         case StackLayout::grid:
             AppTile{entry, isRunning, style, selected, hovering}.paint(painter, rect, m_palette);
@@ -245,7 +309,7 @@ void StackView::paintItems(QPainter &painter) const
             break;
         case StackLayout::fan:
             FanItem{entry,    fanTilt(i, content.iconSize), m_store.fanMirrored(), isRunning, content.iconSize,
-                    selected, hovering,                     m_reduceMotion}
+                    selected, m_fanScale.value(entry.id)}
                 .paint(painter, rect, m_palette);
             break;
         }
@@ -259,17 +323,23 @@ void StackView::paintBubble(QPainter &painter) const
     const Content &content = m_geometry.content();
     if (content.layout != StackLayout::grid || m_dragging)
         return;
-    const auto shown = indexOf(bubbleEntry(m_store.entries(), content.showLabels, m_hovered, m_selection.id()));
-    if (!shown)
-        return;
-    const QRectF tile = m_geometry.itemRect(*shown, scroll());
-    if (!tile.intersects(m_geometry.viewport()))
-        return;
-    const double overlayWidth = m_geometry.size().width();
-    const NameBubble bubble{m_store.entries()[*shown].name};
-    const QSizeF size = bubble.size(bubbleMaxWidth(overlayWidth));
-    const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
-    bubble.paint(painter, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), m_palette);
+    // The bubble leaving a tile fades out while the next one fades in.
+    for (const QUuid &id : m_bubbleOpacity.unsettled()) {
+        const auto shown = indexOf(id);
+        if (!shown)
+            continue;
+        const QRectF tile = drawnRect(*shown, scroll());
+        if (!tile.intersects(m_geometry.viewport()))
+            continue;
+        const double overlayWidth = m_geometry.size().width();
+        const NameBubble bubble{m_store.entries()[*shown].name};
+        const QSizeF size = bubble.size(bubbleMaxWidth(overlayWidth));
+        const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
+        painter.save();
+        painter.setOpacity(m_bubbleOpacity.value(id));
+        bubble.paint(painter, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), m_palette);
+        painter.restore();
+    }
 }
 
 void StackView::resizeEvent(QResizeEvent *)
@@ -291,13 +361,13 @@ void StackView::hover(const QPointF &point)
     m_hovered = now;
     if (now)
         m_selection.mouseEntered();
-    update();
+    stateChanged();
 }
 
 void StackView::leaveEvent(QEvent *)
 {
     m_hovered.reset();
-    update();
+    stateChanged();
 }
 
 void StackView::wheelEvent(QWheelEvent *event)
@@ -356,7 +426,7 @@ void StackView::mousePressEvent(QMouseEvent *event)
     m_tracker = DragTracker{};
     m_pressed = entry.id;
     m_showPressed = m_tracker.press(point, !entry.isMissing);
-    update();
+    stateChanged();
 }
 
 void StackView::mouseMoveEvent(QMouseEvent *event)
@@ -395,7 +465,7 @@ void StackView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed.reset();
     m_showPressed = false;
-    update();
+    stateChanged();
 }
 
 // Dragging.
@@ -424,7 +494,7 @@ void StackView::beginDrag(const QPoint &pointer)
                                                 QRectF(self->window()->frameGeometry()));
                                             return DragTracker::keepZone(frame, bubbleRoom(self->m_store));
                                         });
-    update();
+    stateChanged();
 }
 
 void StackView::dragMoved(const QPointF &point, const QPoint &pointer)
@@ -441,10 +511,31 @@ void StackView::dragMoved(const QPointF &point, const QPoint &pointer)
     if (!over || !DragTracker::acceptsDrop(m_dragging, m_drag->payload().hasText()))
         return;
     if (const auto target = DragTracker::reorderTarget(m_dragging, *over)) {
-        m_store.move(*m_dragging, *target);
+        reorder(*target);
         // The dragged entry now sits under the pointer.
         m_dragOver = m_dragging;
     }
+}
+
+void StackView::reorder(const QUuid &target)
+{
+    if (m_reduceMotion) {
+        m_store.move(*m_dragging, target);
+        return;
+    }
+    // Every item glides from where it is drawn now, even halfway through the last glide.
+    QHash<QUuid, QPointF> drawnAt;
+    const QList<StackEntry> &before = m_store.entries();
+    for (qsizetype i = 0; i < before.size(); ++i)
+        drawnAt.insert(before[i].id, drawnRect(i, 0).topLeft());
+    m_store.move(*m_dragging, target);
+    const QList<StackEntry> &after = m_store.entries();
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const QPointF offset = drawnAt.value(after[i].id) - m_geometry.itemRect(i, 0).topLeft();
+        if (!offset.isNull())
+            m_reorderOffsets.insert(after[i].id, offset);
+    }
+    m_reorder.start();
 }
 
 void StackView::cancelDrag()
@@ -477,5 +568,5 @@ void StackView::endDrag(DragEnd end, const QPoint &pointer)
         m_store.remove(id);
         break;
     }
-    update();
+    stateChanged();
 }

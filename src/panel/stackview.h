@@ -3,12 +3,15 @@
 
 #include "panel/contentgeometry.h"
 #include "panel/dragtracker.h"
+#include "panel/itemtweens.h"
 #include "panel/panelpalette.h"
 #include "panel/stackactions.h"
 
+#include <QHash>
 #include <QList>
 #include <QTransform>
 #include <QUuid>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <memory>
@@ -46,7 +49,8 @@ public:
     const std::optional<QUuid> &dragging() const { return m_dragging; }
     /** Calls off a drag in progress (Escape): the order goes back to what it was. */
     void cancelDrag();
-    /** Where the entry's item is in the view, scrolled, if it is shown. */
+    /** Where the entry's item is drawn in the view, scrolled (on its way during a live
+     *  reorder), if it is shown. */
     std::optional<QRectF> itemRect(const QUuid &id) const;
     /** The entries in the order shown, with their positions, for accessibility. */
     const QList<StackEntry> &entries() const;
@@ -73,6 +77,13 @@ protected:
 
 private:
     void rebuild();
+    /** Eases the pressed, hovered and bubble states toward the present ones and repaints. */
+    void stateChanged();
+    /** Moves the dragged entry to the target's place, the items gliding to their new places. */
+    void reorder(const QUuid &target);
+    /** How far the entry's item still is from its place during a live reorder. */
+    QPointF reorderOffset(const QUuid &id) const;
+    QRectF drawnRect(qsizetype index, double scroll) const;
     void selectionChanged();
     void hover(const QPointF &point);
     void showMenu(qsizetype index, const QPoint &globalPos);
@@ -105,4 +116,11 @@ private:
     QList<QUuid> m_orderAtDragStart;
     /** The item the drag last passed over: a reorder happens when it enters another. */
     std::optional<QUuid> m_dragOver;
+
+    ItemTweens m_pressScale;
+    ItemTweens m_fanScale;
+    ItemTweens m_bubbleOpacity;
+    /** The share of each reorder offset still to cover: from 1 down to 0. */
+    QVariantAnimation m_reorder;
+    QHash<QUuid, QPointF> m_reorderOffsets;
 };

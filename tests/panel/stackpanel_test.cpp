@@ -101,6 +101,81 @@ TEST_F(StackPanelTest, DraggingAcrossThreeItemsReordersLiveAndSavesOnDrop)
     EXPECT_TRUE(launched.isEmpty());
 }
 
+TEST_F(StackPanelTest, ALiveReorderGlidesUnlessMotionIsReduced)
+{
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion);
+        setReduceMotion(reduceMotion);
+        open(3);
+        store->setGridColumns(3);
+        QCoreApplication::processEvents();
+        const QUuid dragged = store->entries()[0].id;
+        const QPoint from = centreOf(0);
+        const QPoint to = centreOf(1);
+
+        press(from);
+        moveTo(from + QPoint(6, 0));
+        moveTo(to);
+        ASSERT_EQ(order().indexOf(dragged), 1);
+        const auto drawnX = [&] { return panel->view().itemRect(dragged)->center().toPoint().x(); };
+        if (reduceMotion) {
+            EXPECT_EQ(drawnX(), to.x()) << "the reorder lands at once";
+        } else {
+            EXPECT_EQ(drawnX(), from.x()) << "the item sets off from where it was";
+            // Every step of the glide lies between the old place and the new one.
+            bool arrived = false;
+            for (int waited = 0; waited < 3000 && !arrived; waited += 10) {
+                QTest::qWait(10);
+                const int x = drawnX();
+                ASSERT_GE(x, from.x());
+                ASSERT_LE(x, to.x());
+                arrived = x == to.x();
+            }
+            EXPECT_TRUE(arrived) << "the item reaches its new place";
+        }
+        release(to);
+        EXPECT_EQ(order().indexOf(dragged), 1);
+    }
+}
+
+TEST_F(StackPanelTest, PressingAnItemAndHoveringAFanIconChangeThemOnlyWhenMotionIsOn)
+{
+    struct Case {
+        const char *name;
+        StackLayout layout;
+        bool press;
+    };
+    for (const Case &c : {Case{"press a tile", StackLayout::grid, true}, Case{"hover a fan item", StackLayout::fan, false}}) {
+        for (const bool reduceMotion : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (reduceMotion ? ", reduced motion" : ", full motion"));
+            setReduceMotion(reduceMotion);
+            makePanel(3);
+            store->setLayout(c.layout);
+            panel->show(QPointF(400, 10));
+            QCoreApplication::processEvents();
+            const QPoint item = centreOf(0);
+            const auto look = [&] { return panel->view().grab().toImage(); };
+            if (c.press)
+                moveTo(item, Qt::NoButton);
+            const QImage before = look();
+
+            if (c.press)
+                press(item);
+            else
+                moveTo(item, Qt::NoButton);
+            if (reduceMotion) {
+                // Well past every item animation.
+                QTest::qWait(400);
+                EXPECT_EQ(look(), before) << "nothing scales";
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return look() != before; }, 3000)) << "the item scales";
+            }
+            if (c.press)
+                release(item);
+        }
+    }
+}
+
 TEST_F(StackPanelTest, EscapeDuringADragPutsTheOrderBackAndKeepsThePanelOpen)
 {
     open(4);
