@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "platform/error.h"
+
 namespace {
 const QString newStackOption = QStringLiteral("--new-stack");
 const QString editStackOption = QStringLiteral("--edit-stack");
@@ -14,6 +16,19 @@ ToolOutcome ToolOutcome::success(const QString &path)
 ToolOutcome ToolOutcome::failure(int exitCode, const QString &message)
 {
     return {exitCode, {}, message.toUtf8() + '\n'};
+}
+
+ToolOutcome ToolOutcome::guarded(const std::function<ToolOutcome()> &body)
+{
+    try {
+        return body();
+    } catch (const ToolOutcome &usage) {
+        return usage;
+    } catch (const Error &error) {
+        return failure(1, error.description());
+    } catch (const std::exception &error) {
+        return failure(1, QString::fromLocal8Bit(error.what()));
+    }
 }
 
 CommandLine::CommandLine(QStringList arguments)

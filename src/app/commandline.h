@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 /** What a command-line tool wrote and the code it ends the process with. */
@@ -15,6 +16,9 @@ struct ToolOutcome {
 
     static ToolOutcome success(const QString &path);
     static ToolOutcome failure(int exitCode, const QString &message);
+    /** Runs a tool's body; a usage outcome it throws is returned as it is, any other error
+     *  becomes its message and exit code 1. */
+    static ToolOutcome guarded(const std::function<ToolOutcome()> &body);
 };
 
 /** The process's arguments and the vocabulary every Umbel process shares. An option counts

@@ -9,7 +9,6 @@
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
-#include "platform/error.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -21,7 +20,7 @@ namespace CommandLineTools {
 
 ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock> &heldLock)
 {
-    try {
+    return ToolOutcome::guarded([&]() -> ToolOutcome {
         const std::optional<QString> path = commandLine.opt(QStringLiteral("--edit-stack"));
         const std::optional<QString> newName = commandLine.opt(QStringLiteral("--name"));
         const std::optional<QString> newColor = commandLine.opt(QStringLiteral("--color"));
@@ -58,13 +57,7 @@ ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock>
         const StackIdentity identity{newName.value_or(current.name), newColor.value_or(current.colorHex)};
         const QList<ShownApp> shown = StackCatalog::shownApps(StackStore::storedPaths(identifier.toString()));
         return ToolOutcome::success(StackCloner::applyIdentity(identity, canonical, shown).url);
-    } catch (const ToolOutcome &usage) {
-        return usage;
-    } catch (const Error &error) {
-        return ToolOutcome::failure(1, error.description());
-    } catch (const std::exception &error) {
-        return ToolOutcome::failure(1, QString::fromLocal8Bit(error.what()));
-    }
+    });
 }
 
 } // namespace CommandLineTools

@@ -6,9 +6,8 @@
 
 namespace {
 
-// Fan metrics in points at scale 1: one item's pitch, the room kept free above the Dock,
+// Fan metrics in points at scale 1: the room kept free above the Dock,
 // the arc's radius and reach, and the most items any arc can spread.
-constexpr double basePitch = 58;
 constexpr double headroom = 40;
 constexpr double arcRadius = 190;
 constexpr double arcReach = 1700;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/panelmetrics.h"
 
+#include "model/fanlayout.h"
 #include "model/stackstore.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr double plainIcon = 56;
 constexpr double baseListWidth = 240;
 constexpr double baseRowHeight = 36;
 constexpr double baseRowIcon = 28;
-constexpr double baseFanPitch = 58;
 constexpr double baseFanIcon = 52;
 // The fan's curve bends with the square of the height over this reach; the names of the
 // top items, up to 190 pt long, swing up by their tilt.
@@ -172,7 +172,7 @@ QSizeF boxedViewSize(const Content &content)
 
 double fanPitch(IconSize iconSize)
 {
-    return scaled(baseFanPitch, iconSize);
+    return scaled(FanLayout::basePitch, iconSize);
 }
 
 double fanIconSize(IconSize iconSize)

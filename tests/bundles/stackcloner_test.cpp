@@ -10,6 +10,7 @@
 #include "platform/plistcodec.h"
 #include "platform/serialqueue.h"
 #include "support/bundlefixture.h"
+#include "support/cloneerrorof.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -24,17 +25,6 @@
 namespace {
 
 using Kind = CloneError::Kind;
-
-template <typename F>
-std::optional<CloneError> cloneErrorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const CloneError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 TEST(ValidatedName, AppliesTheNameRules)
 {

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
+#include "support/cloneerrorof.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ namespace {
 
 using Kind = CloneError::Kind;
 using StackCloner::Restart;
-
-template <typename F>
-std::optional<CloneError> cloneErrorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const CloneError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 const QString stackColor = QStringLiteral("#5C6AF9");
 

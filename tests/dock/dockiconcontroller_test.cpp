@@ -11,6 +11,7 @@
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
 #include "support/testhome.h"
+#include "support/recordingtile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,21 +23,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class RecordingTile final : public DockTile {
-public:
-    void show(const QImage &image) override
-    {
-        m_image = image;
-        ++shows;
-    }
-    QImage image() const override { return m_image; }
-
-    int shows = 0;
-
-private:
-    QImage m_image;
-};
 
 /** Tells one version of a file from another: a rewrite makes a new file. */
 struct FileVersion {

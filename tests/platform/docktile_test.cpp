@@ -1,24 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/docktile.h"
+#include "support/recordingtile.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountingTile final : public DockTile {
-public:
-    void show(const QImage &image) override
-    {
-        m_image = image;
-        ++shows;
-    }
-    QImage image() const override { return m_image; }
-
-    int shows = 0;
-
-private:
-    QImage m_image;
-};
 
 QImage filled(QColor color)
 {
@@ -38,8 +24,8 @@ TEST(DockTile, WithoutAnInstalledTileTheImageIsKept)
 TEST(DockTile, AnInstalledTileServesUntilItIsRemoved)
 {
     DockTile::shared().show(filled(Qt::red));
-    auto installed = std::make_unique<CountingTile>();
-    CountingTile *tile = installed.get();
+    auto installed = std::make_unique<RecordingTile>();
+    RecordingTile *tile = installed.get();
     DockTile::install(std::move(installed));
 
     DockTile::shared().show(filled(Qt::green));
