@@ -4,6 +4,7 @@
 #include "model/runningapps.h"
 #include "model/stackstore.h"
 #include "platform/processtable.h"
+#include "platform/windowserver.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -15,9 +16,10 @@ QList<Action> forEntry(const StackEntry &entry, bool running, StackStore &store)
     QList<Action> actions;
     const QString url = entry.url;
     if (running) {
-        // The platform layer offers no way yet to hide another application's windows, so the
-        // item is offered but does nothing until it does.
-        actions.append({QStringLiteral("Hide"), [] {}});
+        actions.append({QStringLiteral("Hide"), [url] {
+                            if (const auto app = RunningApps::app(url))
+                                WindowServer::system().hideApplication(app->pid);
+                        }});
         actions.append({QStringLiteral("Quit"), [url] {
                             if (const auto app = RunningApps::app(url))
                                 ProcessTable::terminate(app->pid);

@@ -12,6 +12,8 @@ class NoWindowServer final : public WindowServer {
 public:
     QList<Window> windows() const override { return {}; }
     std::optional<quint32> windowAt(const QPointF &) const override { return std::nullopt; }
+    bool hideApplication(qint64) const override { return false; }
+    bool activateApplication(qint64) const override { return false; }
 };
 
 std::unique_ptr<WindowServer> choose()

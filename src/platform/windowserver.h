@@ -44,6 +44,13 @@ public:
     /** The frontmost window whose frame holds the point (Screens::contains), or nothing. */
     virtual std::optional<quint32> windowAt(const QPointF &point) const = 0;
 
+    /** Asks for every top-level window of the process to be iconified; false when it has
+     *  none here. */
+    virtual bool hideApplication(qint64 pid) const = 0;
+    /** Asks for the process's topmost window to be raised and focused (restored first when
+     *  iconified); false when it has none here. */
+    virtual bool activateApplication(qint64 pid) const = 0;
+
     /** The process's window server, chosen at the first call: X11 when a display can be
      *  reached, else one that answers nothing. */
     static const WindowServer &system();

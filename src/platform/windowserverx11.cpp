@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -47,6 +48,7 @@ struct WindowServerX11::State {
     int screen = 0;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t opacity = XCB_ATOM_NONE;
+    xcb_atom_t changeState = XCB_ATOM_NONE;
 
     State() = default;
     State(const State &) = delete;
@@ -124,6 +126,28 @@ struct WindowServerX11::State {
         return result;
     }
 
+    /** The top-level windows whose _NET_WM_PID is `pid`, from the bottom of the stack to its
+     *  top, hidden ones included. */
+    std::vector<xcb_window_t> owned(qint64 pid)
+    {
+        if (pid <= 0 || pid > std::numeric_limits<std::uint32_t>::max())
+            return {};
+        const std::vector<xcb_window_t> order = stacking();
+        std::vector<xcb_get_property_cookie_t> cookies;
+        cookies.reserve(order.size());
+        for (const xcb_window_t window : order)
+            cookies.push_back(xcb_ewmh_get_wm_pid(&ewmh, window));
+        std::vector<xcb_window_t> result;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            xcb_generic_error_t *error = nullptr;
+            std::uint32_t owner = 0;
+            if (xcb_ewmh_get_wm_pid_reply(&ewmh, cookies[i], &owner, &error) && owner == pid)
+                result.push_back(order[i]);
+            std::free(error);
+        }
+        return result;
+    }
+
     WindowServer::Kind kind(const xcb_ewmh_get_atoms_reply_t &types) const
     {
         // The first type this program knows wins, as the hints ask of window managers.
@@ -159,14 +183,21 @@ std::unique_ptr<WindowServerX11> WindowServerX11::connect()
     constexpr char opacityName[] = "_NET_WM_WINDOW_OPACITY";
     const xcb_intern_atom_cookie_t opacityCookie =
         xcb_intern_atom(state->connection, 0, sizeof opacityName - 1, opacityName);
+    constexpr char changeStateName[] = "WM_CHANGE_STATE";
+    const xcb_intern_atom_cookie_t changeStateCookie =
+        xcb_intern_atom(state->connection, 0, sizeof changeStateName - 1, changeStateName);
     xcb_generic_error_t *error = nullptr;
     state->ewmhReady = xcb_ewmh_init_atoms_replies(&state->ewmh, atoms, &error);
     std::free(error);
     error = nullptr;
     const auto opacity = take(xcb_intern_atom_reply(state->connection, opacityCookie, &error), error);
-    if (!state->ewmhReady || !opacity || state->screen < 0 || state->screen >= state->ewmh.nb_screens)
+    error = nullptr;
+    const auto changeState = take(xcb_intern_atom_reply(state->connection, changeStateCookie, &error), error);
+    if (!state->ewmhReady || !opacity || !changeState || state->screen < 0 ||
+        state->screen >= state->ewmh.nb_screens)
         return nullptr;
     state->opacity = opacity->atom;
+    state->changeState = changeState->atom;
     state->root = state->ewmh.screens[state->screen]->root;
     return std::unique_ptr<WindowServerX11>(new WindowServerX11(std::move(state)));
 }
@@ -236,4 +267,35 @@ std::optional<quint32> WindowServerX11::windowAt(const QPointF &point) const
             return window.id;
     }
     return std::nullopt;
+}
+
+bool WindowServerX11::hideApplication(qint64 pid) const
+{
+    // ICCCM 4.1.4: the window manager iconifies a client that asks this of the root.
+    constexpr std::uint32_t iconicState = 3;
+    const std::vector<xcb_window_t> windows = d->owned(pid);
+    for (const xcb_window_t window : windows) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = d->changeState;
+        message.data.data32[0] = iconicState;
+        xcb_send_event(d->connection, 0, d->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+    }
+    xcb_flush(d->connection);
+    return !windows.empty();
+}
+
+bool WindowServerX11::activateApplication(qint64 pid) const
+{
+    const std::vector<xcb_window_t> windows = d->owned(pid);
+    if (windows.empty())
+        return false;
+    xcb_ewmh_request_change_active_window(&d->ewmh, d->screen, windows.back(), XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    xcb_flush(d->connection);
+    return true;
 }

@@ -20,6 +20,12 @@ public:
 
     QList<Window> windows() const override;
     std::optional<quint32> windowAt(const QPointF &point) const override;
+    /** Sends the ICCCM WM_CHANGE_STATE request for IconicState for each window. */
+    bool hideApplication(qint64 pid) const override;
+    /** Sends _NET_ACTIVE_WINDOW as a pager would (source indication 2): hiding and showing
+     *  an app is the user's wish, not the app's, so focus-stealing prevention must not
+     *  hold it back. */
+    bool activateApplication(qint64 pid) const override;
 
 private:
     struct State;

@@ -34,6 +34,8 @@ public:
         }
         return std::nullopt;
     }
+    bool hideApplication(qint64) const override { return false; }
+    bool activateApplication(qint64) const override { return false; }
 };
 
 WindowServer::Window window(quint32 id, const QRectF &frame, WindowServer::Kind kind = WindowServer::Kind::normal,

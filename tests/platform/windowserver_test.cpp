@@ -4,10 +4,13 @@
 #include "support/capturinglog.h"
 #include "support/testhome.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -105,6 +108,54 @@ protected:
         return nullptr;
     }
 
+    struct Message {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::array<uint32_t, 3> data{};
+
+        bool operator==(const Message &) const = default;
+    };
+
+    /** From now on, client messages sent to the root reach this connection. Only
+     *  SubstructureNotify: selecting SubstructureRedirect would make the test a window
+     *  manager and hold back the maps of the cases running beside it. */
+    void listenOnRoot()
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+
+    /** The 32-bit client messages about this case's windows, in the order sent, until
+     *  `last` arrives or a generous deadline passes. */
+    std::vector<Message> messagesThrough(const Message &last)
+    {
+        std::vector<Message> result;
+        const QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired() && (result.empty() || result.back() != last)) {
+            xcb_generic_event_t *event = xcb_poll_for_event(connection);
+            if (!event) {
+                sync();
+                continue;
+            }
+            // Sent events carry a flag in the top bit.
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+                if (message->format == 32 && std::find(made.begin(), made.end(), message->window) != made.end()) {
+                    result.push_back({message->window, message->type,
+                                      {message->data.data32[0], message->data.data32[1], message->data.data32[2]}});
+                }
+            }
+            std::free(event);
+        }
+        return result;
+    }
+
+    /** The ICCCM request to iconify `window`. */
+    Message iconify(xcb_window_t window) { return {window, atom("WM_CHANGE_STATE"), {3, 0, 0}}; }
+    /** The EWMH request to activate `window`, as a pager asks it. */
+    Message activate(xcb_window_t window) { return {window, atom("_NET_ACTIVE_WINDOW"), {2, 0, 0}}; }
+
     xcb_connection_t *connection = nullptr;
     xcb_screen_t *screen = nullptr;
     std::vector<xcb_window_t> made;
@@ -165,6 +216,51 @@ TEST_F(X11Windows, WindowAtAnswersTheFrontmostWindowUnderThePoint)
     EXPECT_EQ(server->windowAt(QPointF(260, 10)), dock);
 }
 
+TEST_F(X11Windows, HideAsksToIconifyEveryWindowOfTheProcess)
+{
+    const xcb_window_t first = makeWindow(QRect(500, 100, 40, 40));
+    const xcb_window_t other = makeWindow(QRect(500, 150, 40, 40));
+    setCardinal(other, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1);
+    const xcb_window_t second = makeWindow(QRect(500, 200, 40, 40));
+    listenOnRoot();
+
+    EXPECT_TRUE(server->hideApplication(::getpid()));
+    EXPECT_EQ(messagesThrough(iconify(second)), (std::vector<Message>{iconify(first), iconify(second)}));
+}
+
+TEST_F(X11Windows, ActivateAsksForTheTopmostWindowOfTheProcess)
+{
+    const xcb_window_t lower = makeWindow(QRect(600, 100, 40, 40));
+    const xcb_window_t upper = makeWindow(QRect(600, 150, 40, 40));
+    const xcb_window_t other = makeWindow(QRect(600, 200, 40, 40));
+    setCardinal(other, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1);
+    listenOnRoot();
+
+    EXPECT_TRUE(server->activateApplication(::getpid()));
+    EXPECT_EQ(messagesThrough(activate(upper)), std::vector<Message>{activate(upper)});
+
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection, lower, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    sync();
+    EXPECT_TRUE(server->activateApplication(::getpid()));
+    EXPECT_EQ(messagesThrough(activate(lower)), std::vector<Message>{activate(lower)});
+}
+
+TEST_F(X11Windows, AProcessWithoutWindowsIsNeitherHiddenNorActivated)
+{
+    const xcb_window_t window = makeWindow(QRect(700, 100, 40, 40));
+    listenOnRoot();
+
+    // A pid past 32 bits must not be cut down to the test's own.
+    for (const qint64 pid : {qint64(0), qint64(-1), (qint64(1) << 32) + ::getpid(), qint64(0x7fffffff)}) {
+        EXPECT_FALSE(server->hideApplication(pid)) << pid;
+        EXPECT_FALSE(server->activateApplication(pid)) << pid;
+    }
+    // Requests leave in order, so a stray one would arrive before this.
+    EXPECT_TRUE(server->hideApplication(::getpid()));
+    EXPECT_EQ(messagesThrough(iconify(window)), std::vector<Message>{iconify(window)});
+}
+
 class RootScreen final : public Screens {
 public:
     explicit RootScreen(QRectF frame)
@@ -197,6 +293,8 @@ TEST(NoWindowServer, AnswersNothingWithoutADisplay)
     EXPECT_FALSE(WindowServerX11::connect());
     EXPECT_TRUE(WindowServer::system().windows().isEmpty());
     EXPECT_FALSE(WindowServer::system().windowAt(QPointF(0, 0)));
+    EXPECT_FALSE(WindowServer::system().hideApplication(::getpid()));
+    EXPECT_FALSE(WindowServer::system().activateApplication(::getpid()));
 }
 
 } // namespace
