@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -254,11 +253,7 @@ QByteArray png(const StackIdentity &identity, const QList<QImage> &apps, int pix
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, "png");
-    // The icon file is written on every stack change; the fastest deflate level keeps that
-    // quick at a small cost in size.
-    writer.setCompression(1);
-    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(bitmap))
+    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG"))
         throw CloneError::icon(QStringLiteral("png"));
     return bytes;
 }
