@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering a stack's icon: one PNG per size, the ten PNGs of an iconset, and the whole
 // icon file (the ten renders, the iconset folder and the iconutil helper's run).
-#include "dock/iconrenderer.h"
+#include "bundles/iconrenderer.h"
 #include "platform/icnsfile.h"
 #include "platform/mainbundle.h"
 

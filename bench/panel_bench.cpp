@@ -4,11 +4,11 @@
 // new content is painted). Run with QT_QPA_PLATFORM=offscreen or under Xvfb.
 #include "model/stackstore.h"
 #include "panel/panelmetrics.h"
-#include "panel/sampleapps.h"
-#include "panel/stackpanel.h"
-#include "panel/stackview.h"
 #include "platform/defaults.h"
 #include "support/testhome.h"
+#include "ui/sampleapps.h"
+#include "ui/stackpanel.h"
+#include "ui/stackview.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 #include "app/commandlinetools.h"
 
 #include "bundles/bundleinfo.h"
+#include "bundles/stackcatalog.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
 #include "model/runningapps.h"
-#include "model/stackcatalog.h"
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
@@ -37,7 +37,7 @@ ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock>
         const std::optional<QVariantMap> info = BundleInfo::read(bundle);
         const QVariant identifier = info ? info->value(QStringLiteral("CFBundleIdentifier")) : QVariant();
         if (!info || info->isEmpty() || identifier.typeId() != QMetaType::QString
-            || !identifier.toString().startsWith(QStringLiteral("der.uzarudi.dazad")))
+            || !StackIdentity::hasStackIdentifier(identifier.toString()))
             return ToolOutcome::failure(1, QStringLiteral("Not an Umbel bundle: ") + bundle);
         if (!StackCloner::isAdHocSigned(bundle))
             return ToolOutcome::failure(2, QStringLiteral("This Umbel can't be edited (not ad-hoc signed)."));
@@ -56,7 +56,7 @@ ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock>
         const StackIdentity current = StackIdentity::fromInfo(*info);
         const StackIdentity identity{newName.value_or(current.name), newColor.value_or(current.colorHex)};
         const QList<ShownApp> shown = StackCatalog::shownApps(StackStore::storedPaths(identifier.toString()));
-        return ToolOutcome::success(StackCloner::applyIdentity(identity, canonical, shown).url);
+        return ToolOutcome::success(StackEditing::applyIdentity(identity, canonical, shown).path);
     });
 }
 

@@ -2,12 +2,11 @@
 #include "bundles/bundlesafety.h"
 
 #include "bundles/bundleinfo.h"
-#include "bundles/cloneerror.h"
+#include "model/cloneerror.h"
 #include "platform/paths.h"
 
 #include <QFile>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,12 +26,6 @@ const char *const guardedItems[] = {
     "Contents/Resources/Base.lproj/InfoPlist.strings",
 };
 
-bool isRegularFile(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 bool isOurs(const QString &bundle)
 {
     const std::optional<QVariantMap> info = BundleInfo::read(bundle);
@@ -40,7 +33,7 @@ bool isOurs(const QString &bundle)
         return false;
     const QVariant executable = info->value(QStringLiteral("CFBundleExecutable"));
     return executable.typeId() == QMetaType::QString && executable.toString() == QLatin1String("Umbel")
-        && isRegularFile(Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")));
+        && Paths::isRegularFile(Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")));
 }
 
 } // namespace

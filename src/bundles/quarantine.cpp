@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/quarantine.h"
 
-#include "app/log.h"
 #include "platform/extendedattributes.h"
+#include "platform/log.h"
 
 #include <QDirIterator>
 

@@ -3,13 +3,13 @@
 
 #include "bundles/bundleinfo.h"
 #include "bundles/bundlesafety.h"
-#include "bundles/cloneerror.h"
+#include "bundles/iconrenderer.h"
 #include "bundles/quarantine.h"
-#include "bundles/run.h"
-#include "dock/iconrenderer.h"
+#include "model/cloneerror.h"
 #include "model/stacklock.h"
 #include "platform/atomicrename.h"
 #include "platform/defaults.h"
+#include "platform/filecontents.h"
 #include "platform/itemreplacementfolder.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
@@ -17,6 +17,7 @@
 #include "platform/serialqueue.h"
 #include "platform/systemerror.h"
 #include "platform/systemtools.h"
+#include "platform/toolrunner.h"
 #include "platform/treecopy.h"
 
 #include <QDir>
@@ -27,8 +28,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace StackCloner {
 namespace {
@@ -39,13 +38,6 @@ void makeFolders(const QString &path)
     std::filesystem::create_directories(QFile::encodeName(path).toStdString(), error);
     if (error)
         throw SystemError(QStringLiteral("Creating the folder %1").arg(path), error.value());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw SystemError(QStringLiteral("Writing %1").arg(Paths::lastComponent(path)), errno ? errno : EIO);
 }
 
 qsizetype characterCount(const QString &text)
@@ -90,14 +82,9 @@ void install(const QString &staged, const QString &target, bool mustBeNew)
     // The old contents now lie in the staging folder, which goes away with it.
 }
 
-void touch(const QString &path)
-{
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, AT_SYMLINK_NOFOLLOW);
-}
-
 QString drawBundleID(const QString &name, const QSet<QString> &taken)
 {
-    const QString prefix = QStringLiteral("der.uzarudi.dazad.") + StackIdentity::slug(name) + QLatin1Char('-');
+    const QString prefix = StackIdentity::identifierPrefix + QLatin1Char('.') + StackIdentity::slug(name) + QLatin1Char('-');
     for (;;) {
         const QString candidate = prefix + QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
         if (!taken.contains(candidate) && !Defaults::domainExists(candidate))
@@ -149,7 +136,7 @@ std::optional<QString> fileURL(const QString &name)
     return std::nullopt;
 }
 
-void rewrite(const QString &target, const QString &source, bool mustBeNew, std::optional<bool> fromRunningApp,
+void rewrite(const QString &target, const QString &source, const RewriteOptions &options,
              const std::function<void(const QString &)> &edit)
 {
     if (!workQueue().isCurrent())
@@ -158,7 +145,7 @@ void rewrite(const QString &target, const QString &source, bool mustBeNew, std::
     const ItemReplacementFolder staging(Paths::parent(Paths::standardized(target)));
     const QString staged = Paths::join(staging.path(), Paths::lastComponent(target));
     const bool sourceIsRunningApp =
-        fromRunningApp.value_or(Paths::canonical(source) == Paths::canonical(MainBundle::path()));
+        options.fromRunningApp.value_or(Paths::canonical(source) == Paths::canonical(MainBundle::path()));
 
     if (!sourceIsRunningApp)
         requireOpened(source);
@@ -170,10 +157,10 @@ void rewrite(const QString &target, const QString &source, bool mustBeNew, std::
     if (!sourceIsRunningApp)
         requireOpened(staged);
     QFile::remove(Paths::join(staged, QStringLiteral("Contents/CodeResources")));
-    run(SystemTools::codesign(), {QStringLiteral("--force"), QStringLiteral("--sign"), QStringLiteral("-"), staged}, 10);
-    install(staged, target, mustBeNew);
+    ToolRunner::run(SystemTools::codesign(), {QStringLiteral("--force"), QStringLiteral("--sign"), QStringLiteral("-"), staged}, 10);
+    install(staged, target, options.mustBeNew);
     Quarantine::strip(target);
-    touch(target);
+    FileContents::touch(target);
 }
 
 void apply(const StackIdentity &identity, const QString &staged, const QString &displayName,
@@ -189,12 +176,12 @@ void apply(const StackIdentity &identity, const QString &staged, const QString &
     info->insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon"));
     if (bundleID)
         info->insert(QStringLiteral("CFBundleIdentifier"), *bundleID);
-    writeFile(Paths::join(staged, QStringLiteral("Contents/Info.plist")), BundleInfo::data(*info));
+    FileContents::write(Paths::join(staged, QStringLiteral("Contents/Info.plist")), BundleInfo::data(*info));
 
     const QString localized = Paths::join(staged, QStringLiteral("Contents/Resources/Base.lproj"));
     makeFolders(localized);
     const QVariantMap names{{QStringLiteral("CFBundleName"), displayName}, {QStringLiteral("CFBundleDisplayName"), displayName}};
-    writeFile(Paths::join(localized, QStringLiteral("InfoPlist.strings")), BundleInfo::data(names));
+    FileContents::write(Paths::join(localized, QStringLiteral("InfoPlist.strings")), BundleInfo::data(names));
 
     writeIcon(staged, identity, icons);
 }
@@ -209,7 +196,7 @@ void writeIcon(const QString &bundle, const StackIdentity &identity, const QList
 void refreshIcon(const StackIdentity &identity, const QList<QImage> &icons)
 {
     const QString own = MainBundle::path();
-    rewrite(own, own, false, std::nullopt, [&](const QString &staged) { writeIcon(staged, identity, icons); });
+    rewrite(own, own, {}, [&](const QString &staged) { writeIcon(staged, identity, icons); });
 }
 
 void exclusiveRename(const QString &from, const QString &to)
@@ -249,7 +236,7 @@ QString create(const StackIdentity &identity)
     workQueue().sync([&] {
         const QString bundleID = drawBundleID(name, siblingBundleIDs(folder));
         const StackIdentity validated{name, identity.colorHex};
-        rewrite(target, MainBundle::path(), true, std::nullopt, [&](const QString &staged) {
+        rewrite(target, MainBundle::path(), {.mustBeNew = true, .fromRunningApp = std::nullopt}, [&](const QString &staged) {
             apply(validated, staged, Paths::baseName(target), bundleID, {});
         });
     });

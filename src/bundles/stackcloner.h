@@ -26,9 +26,18 @@ QString create(const StackIdentity &identity);
 QString validatedName(const QString &name, bool forFile);
 /** <stacks folder>/<name>.app when something exists there. */
 std::optional<QString> fileURL(const QString &name);
+/** How rewrite() treats its target and source. */
+struct RewriteOptions {
+    /** Install with an exclusive rename that fails when the target exists (a new stack),
+     *  instead of replacing the target's Contents. */
+    bool mustBeNew = false;
+    /** Whether the source is the running program's own bundle, which skips the download
+     *  check; nothing decides by comparing the source with the running bundle's path. */
+    std::optional<bool> fromRunningApp;
+};
 /** The write transaction; must run on workQueue(). `edit` works on the staged copy. */
-void rewrite(const QString &target, const QString &source, bool mustBeNew,
-             std::optional<bool> fromRunningApp, const std::function<void(const QString &staged)> &edit);
+void rewrite(const QString &target, const QString &source, const RewriteOptions &options,
+             const std::function<void(const QString &staged)> &edit);
 /** Writes the identity keys, the localised names and the icon into a staged bundle. */
 void apply(const StackIdentity &identity, const QString &staged, const QString &displayName,
            const std::optional<QString> &bundleID, const QList<QImage> &icons);

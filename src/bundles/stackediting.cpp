@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/stackediting.h"
 
-#include "app/log.h"
-#include "bundles/cloneerror.h"
+#include "bundles/iconrecords.h"
 #include "bundles/stackcloner.h"
-#include "dock/dockiconcontroller.h"
+#include "model/cloneerror.h"
 #include "model/dockpins.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
@@ -12,6 +11,7 @@
 #include "platform/applicationbundle.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/log.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "platform/serialqueue.h"
@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-namespace StackCloner {
+namespace StackEditing {
 namespace {
 
 // The icon file goes up to 1024 pixels, where each app's cell is some 400 pixels wide.
@@ -57,7 +57,7 @@ void putOldNameBack(const QString &original, const QString &renamed, const std::
                     const QString &reason)
 {
     try {
-        exclusiveRename(renamed, original);
+        StackCloner::exclusiveRename(renamed, original);
     } catch (const std::exception &failure) {
         Log::note(QStringLiteral("could not put the old name back after a failed edit: ") + describe(failure));
         if (const auto defaults = defaultsOf(renamed))
@@ -71,14 +71,14 @@ void putOldNameBack(const QString &original, const QString &renamed, const std::
 Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
 {
     const QString url = Paths::canonical(bundle);
-    const StackIdentity validated{validatedName(identity.name, StackIdentity::isClone(url)), identity.colorHex};
+    const StackIdentity validated{StackCloner::validatedName(identity.name, StackIdentity::isClone(url)), identity.colorHex};
     QList<QImage> icons;
     for (const ShownApp &app : shown)
         icons.append(FileIcons::icon(app.path, appIconScale));
     const bool isRunningApp = url == Paths::canonical(MainBundle::path());
     const bool pinned = DockPins::isPinned(url);
 
-    return workQueue().sync([&] {
+    return StackCloner::workQueue().sync([&] {
         const std::optional<QString> target = renameTarget(url, validated.name);
         std::shared_ptr<StackLock> lock;
         if (target) {
@@ -92,14 +92,14 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
             }
             // Names are one stack regardless of case, as on the volumes stacks usually live on;
             // a case-sensitive one would otherwise take a second bundle of the same name.
-            if (const std::optional<QString> existing = fileURL(validated.name); existing && !isSameFile(url, existing))
+            if (const std::optional<QString> existing = StackCloner::fileURL(validated.name); existing && !isSameFile(url, existing))
                 throw CloneError::alreadyExists(validated.name);
-            exclusiveRename(url, *target);
+            StackCloner::exclusiveRename(url, *target);
         }
         const QString installed = target.value_or(url);
         try {
-            rewrite(installed, installed, false, isRunningApp, [&](const QString &staged) {
-                apply(validated, staged, Paths::baseName(installed), std::nullopt, icons);
+            StackCloner::rewrite(installed, installed, {.mustBeNew = false, .fromRunningApp = isRunningApp}, [&](const QString &staged) {
+                StackCloner::apply(validated, staged, Paths::baseName(installed), std::nullopt, icons);
             });
         } catch (const std::exception &failure) {
             if (target)
@@ -108,7 +108,7 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
         }
         if (const auto defaults = defaultsOf(installed)) {
             // The stack must not redraw an icon that already shows these apps.
-            DockIconController::recordWritten(installed, shown, *defaults);
+            IconRecords::recordWritten(installed, shown, *defaults);
             if (target)
                 markRenamed(*defaults);
         }
@@ -121,7 +121,7 @@ Restart restart(const QString &after, const QString &name, bool pinned)
     const QString url = Paths::canonical(after);
     bool renamed = false;
     try {
-        renamed = renameTarget(url, validatedName(name, StackIdentity::isClone(url))).has_value();
+        renamed = renameTarget(url, StackCloner::validatedName(name, StackIdentity::isClone(url))).has_value();
     } catch (const CloneError &) {
     }
     return decide(renamed, pinned);
@@ -132,13 +132,13 @@ std::optional<QString> nameProblem(const QString &name, const std::optional<QStr
     const bool forFile = !editing || StackIdentity::isClone(*editing);
     QString validated;
     try {
-        validated = validatedName(name, forFile);
+        validated = StackCloner::validatedName(name, forFile);
     } catch (const CloneError &error) {
         return error.description();
     }
     if (!forFile)
         return std::nullopt;
-    const std::optional<QString> existing = fileURL(validated);
+    const std::optional<QString> existing = StackCloner::fileURL(validated);
     if (!existing || (editing && isSameFile(*editing, existing)))
         return std::nullopt;
     return CloneError::alreadyExists(validated).description();
@@ -162,4 +162,4 @@ bool isSameFile(const QString &path, const std::optional<QString> &other)
         && first.st_ino == second.st_ino;
 }
 
-} // namespace StackCloner
+} // namespace StackEditing

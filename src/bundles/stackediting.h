@@ -13,7 +13,7 @@
 class StackLock;
 
 /** Renaming and recolouring an existing stack. */
-namespace StackCloner {
+namespace StackEditing {
 
 /** How an edited stack comes back. */
 enum class Restart {
@@ -27,7 +27,7 @@ enum class Restart {
 /** What an edit left behind. */
 struct Edited {
     /** Where the bundle is now: the new location after a rename. */
-    QString url;
+    QString path;
     Restart restart = Restart::plain;
     /** The lock on the new location when it has a lock of its own; the caller keeps it until
      *  the stack has restarted. */
@@ -52,4 +52,4 @@ std::optional<QString> renameTarget(const QString &bundle, const QString &name);
  *  cannot be read. */
 bool isSameFile(const QString &path, const std::optional<QString> &other);
 
-} // namespace StackCloner
+} // namespace StackEditing

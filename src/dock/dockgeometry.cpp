@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dock/dockgeometry.h"
 
-#include "app/log.h"
 #include "platform/dockpreferences.h"
+#include "platform/log.h"
 #include "platform/windowserver.h"
 
 #include <QSet>

@@ -45,13 +45,6 @@ public:
     /** Only an ad-hoc signed bundle (a stack) may rewrite its own icon. */
     bool canRewriteOwnIcon() const { return m_canRewriteOwnIcon; }
 
-    /** After a bundle's icon file was written for these apps: records its fingerprint and
-     *  stamp in `defaults` and synchronises them. Nothing when its Info.plist is unreadable. */
-    static void recordWritten(const QString &bundle, const QList<ShownApp> &apps, Defaults &defaults);
-    /** The bundle's icon file is the one last recorded. */
-    static bool iconIsRecorded(const QString &bundle, Defaults &defaults);
-    /** Records the icon file's current stamp (removes it when the file has none). */
-    static void recordStamp(const QString &bundle, Defaults &defaults);
     /** What the icon shows: the entries that are not missing, at most the first four. */
     static QList<StackEntry> shownEntries(const QList<StackEntry> &entries);
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/dockpins.h"
 
-#include "bundles/cloneerror.h"
-#include "bundles/run.h"
+#include "model/cloneerror.h"
 #include "platform/bookmark.h"
 #include "platform/dockpreferences.h"
 #include "platform/paths.h"
+#include "platform/toolrunner.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -148,7 +148,7 @@ void unpin(const Tile &tile)
     // The Dock reads its tiles only when it starts.
     const QStringList command = DockPreferences::restartCommand();
     if (!command.isEmpty())
-        run(command.first(), command.mid(1), restartTimeout);
+        ToolRunner::run(command.first(), command.mid(1), restartTimeout);
 }
 
 } // namespace DockPins

@@ -51,6 +51,11 @@ QString StackIdentity::nameIn(const QVariantMap &info)
     return defaultName;
 }
 
+bool StackIdentity::hasStackIdentifier(const QString &identifier)
+{
+    return identifier.startsWith(identifierPrefix);
+}
+
 QString StackIdentity::stacksFolder()
 {
     return Paths::join(Folders::userApplications(), QStringLiteral("Umbels"));

@@ -18,6 +18,10 @@ struct StackIdentity {
     static inline const QString nameKey = QStringLiteral("UmbelName");
     static inline const QString colorKey = QStringLiteral("UmbelColor");
     static constexpr int maximumNameLength = 40;
+    /** The base app's bundle identifier; every stack's identifier extends it. */
+    static inline const QString identifierPrefix = QStringLiteral("der.uzarudi.dazad");
+    /** How many of a stack's apps its icon and the catalog show. */
+    static constexpr qsizetype appsShownInIcon = 4;
 
     bool operator==(const StackIdentity &) const = default;
 
@@ -31,6 +35,8 @@ struct StackIdentity {
     static bool isClone(const QString &bundle);
     /** /Applications/Umbel.app and ~/Applications/Umbel.app, those that exist, in that order. */
     static QStringList installedBaseApps();
+    /** The identifier is the base app's or a stack's. */
+    static bool hasStackIdentifier(const QString &identifier);
     /** The ASCII slug bundle identifiers are made from ("x" + 8 hex digits when none is left). */
     static QString slug(const QString &name);
 };

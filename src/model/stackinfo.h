@@ -13,7 +13,7 @@
 /** One bundle as the catalog lists it: the base app, this program's own bundle or a stack. */
 struct StackInfo {
     /** The bundle, symbolic links resolved and standardised; it identifies the entry. */
-    QString url;
+    QString path;
     QString bundleID;
     StackIdentity identity;
     /** Not a stack: the base app, or this program's own bundle outside the stacks folder. */
@@ -25,7 +25,7 @@ struct StackInfo {
     /** Ad-hoc signed: only such bundles may be rewritten. */
     bool canEdit = false;
     /** The bundle's file number when it was listed; an edit or a deletion goes ahead only while
-     *  the bundle at `url` still has it. Nothing when it was unreadable. */
+     *  the bundle at `path` still has it. Nothing when it was unreadable. */
     std::optional<quint64> fileID;
 
     bool operator==(const StackInfo &) const = default;

@@ -11,10 +11,6 @@
 
 #include <chrono>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace {
 
 QString fileFor(const QString &bundle, const char *extension)
@@ -29,8 +25,8 @@ void createFolder()
 
 } // namespace
 
-StackLock::StackLock(int fd, QString bundle)
-    : m_fd(fd)
+StackLock::StackLock(FileLock lock, QString bundle)
+    : m_lock(std::move(lock))
     , m_bundle(std::move(bundle))
 {
 }
@@ -59,15 +55,10 @@ QString StackLock::name(const QString &bundle)
 std::unique_ptr<StackLock> StackLock::tryAcquire(const QString &bundle)
 {
     createFolder();
-    const QByteArray path = QFile::encodeName(fileFor(bundle, ".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    FileLock lock = FileLock::tryAcquire(fileFor(bundle, ".lock"));
+    if (!lock.isHeld())
         return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<StackLock>(new StackLock(fd, bundle));
+    return std::unique_ptr<StackLock>(new StackLock(std::move(lock), bundle));
 }
 
 QCoro::Task<std::unique_ptr<StackLock>> StackLock::acquire(QString bundle, double timeout)
@@ -102,9 +93,5 @@ bool StackLock::hasToken(const QString &bundle)
 
 void StackLock::release()
 {
-    if (m_fd < 0)
-        return;
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
-    m_fd = -1;
+    m_lock.release();
 }

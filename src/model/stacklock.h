@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/filelock.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -31,12 +33,12 @@ public:
     static QString name(const QString &bundle);
 
     void release();
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_lock.isHeld(); }
     QString bundle() const { return m_bundle; }
 
 private:
-    StackLock(int fd, QString bundle);
+    StackLock(FileLock lock, QString bundle);
 
-    int m_fd;
+    FileLock m_lock;
     QString m_bundle;
 };

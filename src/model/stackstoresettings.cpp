@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstoresettings.h"
 
-#include "app/log.h"
 #include "model/dockedge.h"
 #include "model/fanlayout.h"
 #include "model/runningappswatcher.h"
 #include "model/stackstore.h"
 #include "platform/defaults.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "platform/processtable.h"
 
 #include <QPointer>

@@ -40,12 +40,12 @@ void DragTracker::track(const QPointF &point, const std::optional<QRectF> &keepZ
         m_showingRemoveCursor = true;
 }
 
-DragEnd DragTracker::finish(bool buttonDown, bool endedByKey, TimePoint now)
+DragEnd DragTracker::finish(Stop stop, TimePoint now)
 {
     m_showingRemoveCursor = false;
     m_finished = true;
     DragEnd end = DragEnd::dropped;
-    if (buttonDown || endedByKey)
+    if (stop != Stop::buttonReleased)
         end = DragEnd::cancelled;
     else if (m_outsideSince && now - *m_outsideSince >= dwell)
         end = DragEnd::removed;

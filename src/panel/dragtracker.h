@@ -51,9 +51,17 @@ public:
     /** During a drag, the pointer at a global point. `keepZone` comes from keepZone(); nothing
      *  (no window) counts as inside. */
     void track(const QPointF &point, const std::optional<QRectF> &keepZone, TimePoint now);
-    /** The drag ended: cancelled while the button is still down or when a key ended it,
-     *  removed after dwelling outside long enough, else dropped. Hides the remove cursor. */
-    DragEnd finish(bool buttonDown, bool endedByKey, TimePoint now);
+    /** What ended a drag. */
+    enum class Stop {
+        buttonReleased,
+        /** The drag ended while the button was still down (the window lost the pointer). */
+        buttonStillDown,
+        /** Escape called the drag off. */
+        key,
+    };
+    /** The drag ended: cancelled unless the button was released, removed after dwelling
+     *  outside long enough, else dropped. Hides the remove cursor. */
+    DragEnd finish(Stop stop, TimePoint now);
     /** Mouse up at `point`; answers whether that was a click: no drag, the item can be
      *  clicked and the release lies inside its `bounds`. Ends the press either way. */
     bool release(const QPointF &point, const QRectF &bounds);

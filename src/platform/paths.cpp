@@ -156,6 +156,12 @@ bool isSymlink(const QString &path)
     return ::lstat(QFile::encodeName(standardized(path)).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool isRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(standardized(path)).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool removeRecursively(const QString &path)
 {
     // Trailing slashes would make the kernel follow a final symlink; the item itself is meant.

@@ -21,6 +21,8 @@ QString baseName(const QString &path);
 bool exists(const QString &path);
 /** True for a symbolic link itself, not its target. */
 bool isSymlink(const QString &path);
+/** A regular file is at the path itself (a symlink to one does not count). */
+bool isRegularFile(const QString &path);
 /** Removes a file or a whole folder tree without following symlinks; true when nothing is left. */
 bool removeRecursively(const QString &path);
 } // namespace Paths

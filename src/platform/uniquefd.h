@@ -23,14 +23,19 @@ public:
     }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~UniqueFd() { reset(); }
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    /** Hands the descriptor over to the caller, who closes it. */
+    int release() { return std::exchange(m_fd, -1); }
+    /** Closes the descriptor held so far and takes `fd`. */
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;

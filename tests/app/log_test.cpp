@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/log.h"
-#include "app/shareddefaults.h"
+#include "model/shareddefaults.h"
 #include "platform/defaults.h"
+#include "platform/log.h"
 
 #include "support/capturinglog.h"
 #include "support/testhome.h"

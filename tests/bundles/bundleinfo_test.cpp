@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/bundleinfo.h"
 
-#include "bundles/cloneerror.h"
+#include "model/cloneerror.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 

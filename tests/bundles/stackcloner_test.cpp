@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/bundleinfo.h"
-#include "bundles/cloneerror.h"
 #include "bundles/stackcloner.h"
+#include "model/cloneerror.h"
 #include "model/stacklock.h"
 #include "platform/extendedattributes.h"
 #include "platform/icnsfile.h"
@@ -172,7 +172,7 @@ TEST_F(StackClonerTest, RewriteRefusesASourceThatWasNeverOpened)
     ASSERT_EQ(ExtendedAttributes::set(source, "user.com.apple.quarantine", "0083;5f3a1b2c;Browser;"), 0);
     QDir().mkpath(stacks());
     const QString target = stacks() + QStringLiteral("/Stack.app");
-    const auto error = cloneErrorOf([&] { onQueue([&] { StackCloner::rewrite(target, source, true, false, [](const QString &) {}); }); });
+    const auto error = cloneErrorOf([&] { onQueue([&] { StackCloner::rewrite(target, source, {.mustBeNew = true, .fromRunningApp = false}, [](const QString &) {}); }); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::notOpenedYet);
     EXPECT_TRUE(stackFolderEntries().isEmpty());
@@ -185,7 +185,7 @@ TEST_F(StackClonerTest, RewriteRefusesATamperedBundle)
     ASSERT_EQ(::rename(QFile::encodeName(resources).constData(), QFile::encodeName(path(QStringLiteral("Elsewhere"))).constData()), 0);
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), resources));
     const auto error = cloneErrorOf([&] {
-        onQueue([&] { StackCloner::rewrite(bundle, bundle, false, true, [](const QString &) {}); });
+        onQueue([&] { StackCloner::rewrite(bundle, bundle, {.mustBeNew = false, .fromRunningApp = true}, [](const QString &) {}); });
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("This stack's app bundle has been changed outside Umbel, so Umbel won't write into it."));
@@ -197,7 +197,7 @@ TEST_F(StackClonerTest, RewriteOfAVanishedBundleLeavesNothingBehind)
     const QString bundle = StackCloner::create({QStringLiteral("Work"), {}});
     const auto error = cloneErrorOf([&] {
         onQueue([&] {
-            StackCloner::rewrite(bundle, bundle, false, true, [&](const QString &) { Paths::removeRecursively(bundle); });
+            StackCloner::rewrite(bundle, bundle, {.mustBeNew = false, .fromRunningApp = true}, [&](const QString &) { Paths::removeRecursively(bundle); });
         });
     });
     ASSERT_TRUE(error);
@@ -209,7 +209,7 @@ TEST_F(StackClonerTest, RewriteReplacesContentsAndKeepsTheSignatureValid)
 {
     const QString bundle = StackCloner::create({QStringLiteral("Work"), {}});
     onQueue([&] {
-        StackCloner::rewrite(bundle, bundle, false, true, [](const QString &staged) {
+        StackCloner::rewrite(bundle, bundle, {.mustBeNew = false, .fromRunningApp = true}, [](const QString &staged) {
             BundleFixture::writeFile(staged + QStringLiteral("/Contents/Resources/extra.txt"), "new");
         });
     });
@@ -223,7 +223,7 @@ TEST_F(StackClonerTest, AFailedEditLeavesTheBundleAsItWas)
     const QString bundle = StackCloner::create({QStringLiteral("Work"), {}});
     const QByteArray before = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
     EXPECT_THROW(onQueue([&] {
-                     StackCloner::rewrite(bundle, bundle, false, true, [](const QString &staged) {
+                     StackCloner::rewrite(bundle, bundle, {.mustBeNew = false, .fromRunningApp = true}, [](const QString &staged) {
                          BundleFixture::writeFile(staged + QStringLiteral("/Contents/Info.plist"), "broken");
                          throw CloneError::plist();
                      });

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/bundleinfo.h"
-#include "bundles/cloneerror.h"
+#include "bundles/iconrecords.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
-#include "dock/dockiconcontroller.h"
+#include "model/cloneerror.h"
 #include "model/stacklock.h"
 #include "model/stackstoresettings.h"
 #include "platform/defaults.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using Kind = CloneError::Kind;
-using StackCloner::Restart;
+using StackEditing::Restart;
 
 const QString stackColor = QStringLiteral("#5C6AF9");
 
@@ -81,13 +81,13 @@ TEST_F(StackEditingTest, TheRestartDependsOnRenameAndPin)
         const QString bundle = make(QStringLiteral("Work"));
         setPinned(c.pinned ? QStringList{bundle} : QStringList());
         const QString name = QString::fromUtf8(c.name);
-        EXPECT_EQ(StackCloner::restart(bundle, name, c.pinned), c.restart) << label.toStdString();
+        EXPECT_EQ(StackEditing::restart(bundle, name, c.pinned), c.restart) << label.toStdString();
 
-        const StackCloner::Edited edited = StackCloner::applyIdentity({name, stackColor}, bundle, {});
+        const StackEditing::Edited edited = StackEditing::applyIdentity({name, stackColor}, bundle, {});
         EXPECT_EQ(edited.restart, c.restart) << label.toStdString();
-        EXPECT_EQ(edited.url, stack(name)) << label.toStdString();
+        EXPECT_EQ(edited.path, stack(name)) << label.toStdString();
         EXPECT_EQ(stackFolderEntries(), QStringList{name + QStringLiteral(".app")}) << label.toStdString();
-        EXPECT_EQ(defaultsOf(edited.url)->boolean(StackStoreSettings::bundleRenamedKey), name != QLatin1String("Work"))
+        EXPECT_EQ(defaultsOf(edited.path)->boolean(StackStoreSettings::bundleRenamedKey), name != QLatin1String("Work"))
             << label.toStdString();
     }
 }
@@ -95,9 +95,9 @@ TEST_F(StackEditingTest, TheRestartDependsOnRenameAndPin)
 TEST_F(StackEditingTest, TheAnnouncedRestartTreatsAnInvalidNameAsNoRename)
 {
     const QString bundle = make(QStringLiteral("Work"));
-    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral("a/b"), true), Restart::plain);
-    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral("a/b"), false), Restart::refreshDockName);
-    EXPECT_EQ(StackCloner::restart(bundle, QStringLiteral(" Work. "), true), Restart::plain) << "validated first";
+    EXPECT_EQ(StackEditing::restart(bundle, QStringLiteral("a/b"), true), Restart::plain);
+    EXPECT_EQ(StackEditing::restart(bundle, QStringLiteral("a/b"), false), Restart::refreshDockName);
+    EXPECT_EQ(StackEditing::restart(bundle, QStringLiteral(" Work. "), true), Restart::plain) << "validated first";
 }
 
 TEST_F(StackEditingTest, ARenameMovesTheBundleAndKeepsItsIdentifier)
@@ -110,27 +110,27 @@ TEST_F(StackEditingTest, ARenameMovesTheBundleAndKeepsItsIdentifier)
     std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(bundle); // as the callers hold it
     ASSERT_TRUE(ownLock);
 
-    const StackCloner::Edited edited =
-        StackCloner::applyIdentity({QStringLiteral(" Play "), QStringLiteral("#EF4444")}, bundle, {{mail, modified}});
+    const StackEditing::Edited edited =
+        StackEditing::applyIdentity({QStringLiteral(" Play "), QStringLiteral("#EF4444")}, bundle, {{mail, modified}});
 
-    EXPECT_EQ(edited.url, stack(QStringLiteral("Play")));
+    EXPECT_EQ(edited.path, stack(QStringLiteral("Play")));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Play.app")});
-    const QVariantMap edits = info(edited.url);
+    const QVariantMap edits = info(edited.path);
     EXPECT_EQ(edits.value(QStringLiteral("CFBundleIdentifier")), identifier);
     for (const char *key : {"CFBundleName", "CFBundleDisplayName", "UmbelName"})
         EXPECT_EQ(edits.value(QLatin1String(key)), QStringLiteral("Play")) << key;
     EXPECT_EQ(edits.value(QStringLiteral("UmbelColor")), QStringLiteral("#EF4444"));
-    EXPECT_TRUE(StackCloner::isAdHocSigned(edited.url));
+    EXPECT_TRUE(StackCloner::isAdHocSigned(edited.path));
 
     ASSERT_TRUE(edited.lock);
     EXPECT_TRUE(edited.lock->isHeld());
-    EXPECT_FALSE(StackLock::tryAcquire(edited.url)) << "the new location stays locked for the restart";
+    EXPECT_FALSE(StackLock::tryAcquire(edited.path)) << "the new location stays locked for the restart";
 
     Defaults defaults(identifier);
     EXPECT_TRUE(defaults.boolean(StackStoreSettings::bundleRenamedKey));
     EXPECT_EQ(defaults.string(QStringLiteral("iconFingerprint")),
               QStringLiteral("r2|Play|#EF4444|") + mail + QLatin1Char('@') + QString::number(modified.toSecsSinceEpoch()));
-    EXPECT_TRUE(DockIconController::iconIsRecorded(edited.url, defaults)) << "the stack must not redraw this icon";
+    EXPECT_TRUE(IconRecords::iconIsRecorded(edited.path, defaults)) << "the stack must not redraw this icon";
 }
 
 TEST_F(StackEditingTest, ANameThatDiffersOnlyInCaseSharesTheBundlesOwnLock)
@@ -138,8 +138,8 @@ TEST_F(StackEditingTest, ANameThatDiffersOnlyInCaseSharesTheBundlesOwnLock)
     const QString bundle = make(QStringLiteral("Work"));
     std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(bundle);
     ASSERT_TRUE(ownLock);
-    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral("work"), stackColor}, bundle, {});
-    EXPECT_EQ(edited.url, stack(QStringLiteral("work")));
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("work"), stackColor}, bundle, {});
+    EXPECT_EQ(edited.path, stack(QStringLiteral("work")));
     EXPECT_FALSE(edited.lock);
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("work.app")});
 }
@@ -150,9 +150,9 @@ TEST_F(StackEditingTest, AColourChangeKeepsEverythingButTheColour)
     const QVariantMap before = info(bundle);
     const QByteArray icon = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"));
 
-    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral("Work"), QStringLiteral("#22C55E")}, bundle, {});
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Work"), QStringLiteral("#22C55E")}, bundle, {});
 
-    EXPECT_EQ(edited.url, bundle);
+    EXPECT_EQ(edited.path, bundle);
     EXPECT_FALSE(edited.lock);
     QVariantMap expected = before;
     expected.insert(QStringLiteral("UmbelColor"), QStringLiteral("#22C55E"));
@@ -168,7 +168,7 @@ TEST_F(StackEditingTest, AnOccupiedNameStopsTheEditBeforeAnythingChanges)
     const QByteArray plist = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
     BundleFixture::writeFile(stack(QStringLiteral("Play")), "any item");
     for (const char *name : {"Play", "PLAY"}) {
-        const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QString::fromUtf8(name), stackColor}, bundle, {}); });
+        const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QString::fromUtf8(name), stackColor}, bundle, {}); });
         ASSERT_TRUE(error) << name;
         EXPECT_EQ(error->description(), QStringLiteral("A stack called \u201C%1\u201D already exists in Umbels.").arg(QLatin1String(name)));
         EXPECT_EQ(stackFolderEntries(), (QStringList{QStringLiteral("Play.app"), QStringLiteral("Work.app")})) << name;
@@ -183,7 +183,7 @@ TEST_F(StackEditingTest, ANameAnotherProcessWorksOnIsRefused)
     QDir().mkpath(stacks());
     std::unique_ptr<StackLock> other = StackLock::tryAcquire(stack(QStringLiteral("Play")));
     ASSERT_TRUE(other);
-    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("Editing the stack failed: another process is working on \u201CPlay\u201D"));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
@@ -193,14 +193,14 @@ TEST_F(StackEditingTest, TheProgramsOwnBundleIsNeverRenamed)
 {
     const QString own = path(QStringLiteral("Applications/Umbel.app"));
     ASSERT_TRUE(BundleFixture::copyTree(make(QStringLiteral("Work")), own));
-    EXPECT_FALSE(StackCloner::renameTarget(own, QStringLiteral("Play")));
+    EXPECT_FALSE(StackEditing::renameTarget(own, QStringLiteral("Play")));
 
-    const StackCloner::Edited edited = StackCloner::applyIdentity({QStringLiteral(".Play/Games"), stackColor}, own, {});
-    EXPECT_EQ(edited.url, own);
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral(".Play/Games"), stackColor}, own, {});
+    EXPECT_EQ(edited.path, own);
     EXPECT_EQ(info(own).value(QStringLiteral("UmbelName")), QStringLiteral(".Play/Games"));
     EXPECT_EQ(info(own).value(QStringLiteral("CFBundleName")), QStringLiteral("Umbel"));
     EXPECT_TRUE(StackCloner::isAdHocSigned(own));
-    EXPECT_THROW(StackCloner::applyIdentity({QString(41, QLatin1Char('a')), stackColor}, own, {}), CloneError);
+    EXPECT_THROW(StackEditing::applyIdentity({QString(41, QLatin1Char('a')), stackColor}, own, {}), CloneError);
 }
 
 TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
@@ -211,7 +211,7 @@ TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
     ASSERT_TRUE(QDir().rename(resources, path(QStringLiteral("Elsewhere"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), resources));
 
-    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::notOurBundle);
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
@@ -228,11 +228,11 @@ TEST_F(StackEditingTest, WhenTheOldNameIsTakenMeanwhileTheStackKeepsTheNewOne)
     useCodesign("#!/bin/sh\nmkdir '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
     CapturingLog log;
 
-    const auto error = cloneErrorOf([&] { StackCloner::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
 
     ASSERT_TRUE(error);
     ASSERT_EQ(error->kind(), Kind::renamedOnly);
-    EXPECT_EQ(error->first(), stack(QStringLiteral("Play")));
+    EXPECT_EQ(error->newLocation(), stack(QStringLiteral("Play")));
     EXPECT_EQ(error->description(),
               QStringLiteral("codesign failed: no signing today The stack is now called \u201CPlay\u201D and keeps its previous look."));
     ASSERT_TRUE(error->lock());
@@ -267,22 +267,22 @@ TEST_F(StackEditingTest, NameProblemsAsTheEditorShowsThem)
     };
     for (const Case &c : cases) {
         const auto editing = c.editingWork ? std::optional(work) : std::nullopt;
-        EXPECT_EQ(StackCloner::nameProblem(QString::fromUtf8(c.name), editing), c.problem)
+        EXPECT_EQ(StackEditing::nameProblem(QString::fromUtf8(c.name), editing), c.problem)
             << c.name << (c.editingWork ? " editing" : " creating");
     }
 
     const QString own = path(QStringLiteral("Applications/Umbel.app"));
     ASSERT_TRUE(BundleFixture::copyTree(work, own));
-    EXPECT_EQ(StackCloner::nameProblem(QStringLiteral("Play"), own), std::nullopt) << "never renamed, so never taken";
-    EXPECT_EQ(StackCloner::nameProblem(QString(41, QLatin1Char('a')), own), CloneError::invalidName().description());
+    EXPECT_EQ(StackEditing::nameProblem(QStringLiteral("Play"), own), std::nullopt) << "never renamed, so never taken";
+    EXPECT_EQ(StackEditing::nameProblem(QString(41, QLatin1Char('a')), own), CloneError::invalidName().description());
 }
 
 TEST_F(StackEditingTest, RenameTargetsAreInTheStacksFolder)
 {
     const QString work = make(QStringLiteral("Work"));
-    EXPECT_EQ(StackCloner::renameTarget(work, QStringLiteral("Work")), std::nullopt);
-    EXPECT_EQ(StackCloner::renameTarget(work, QStringLiteral("Play")), stack(QStringLiteral("Play")));
-    EXPECT_EQ(StackCloner::renameTarget(work + QLatin1Char('/'), QStringLiteral("Work")), std::nullopt);
+    EXPECT_EQ(StackEditing::renameTarget(work, QStringLiteral("Work")), std::nullopt);
+    EXPECT_EQ(StackEditing::renameTarget(work, QStringLiteral("Play")), stack(QStringLiteral("Play")));
+    EXPECT_EQ(StackEditing::renameTarget(work + QLatin1Char('/'), QStringLiteral("Work")), std::nullopt);
 }
 
 TEST_F(StackEditingTest, SameFileComparesTheFilesNotThePaths)
@@ -290,11 +290,11 @@ TEST_F(StackEditingTest, SameFileComparesTheFilesNotThePaths)
     BundleFixture::writeFile(path(QStringLiteral("a")), "same bytes");
     BundleFixture::writeFile(path(QStringLiteral("b")), "same bytes");
     ASSERT_TRUE(QFile::link(path(QStringLiteral("a")), path(QStringLiteral("link"))));
-    EXPECT_TRUE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("a"))));
-    EXPECT_TRUE(StackCloner::isSameFile(path(QStringLiteral("link")), path(QStringLiteral("a"))));
-    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("b"))));
-    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("missing"))));
-    EXPECT_FALSE(StackCloner::isSameFile(path(QStringLiteral("a")), std::nullopt));
+    EXPECT_TRUE(StackEditing::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("a"))));
+    EXPECT_TRUE(StackEditing::isSameFile(path(QStringLiteral("link")), path(QStringLiteral("a"))));
+    EXPECT_FALSE(StackEditing::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("b"))));
+    EXPECT_FALSE(StackEditing::isSameFile(path(QStringLiteral("a")), path(QStringLiteral("missing"))));
+    EXPECT_FALSE(StackEditing::isSameFile(path(QStringLiteral("a")), std::nullopt));
 }
 
 } // namespace

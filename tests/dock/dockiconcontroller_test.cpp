@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dock/dockiconcontroller.h"
 
+#include "bundles/iconrecords.h"
 #include "bundles/stackcloner.h"
 #include "model/stackstore.h"
 #include "platform/applicationbundle.h"
@@ -10,8 +11,8 @@
 #include "platform/mainbundle.h"
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
-#include "support/testhome.h"
 #include "support/recordingtile.h"
+#include "support/testhome.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -272,7 +273,7 @@ TEST_F(DockIconControllerTest, RecordsFingerprintAndStampOfABundle)
     const QString inner = BundleFixture::make(path(QStringLiteral("Apps/Inner.app"))); // identifier of a stack
     Defaults records(QStringLiteral("test.records"));
 
-    DockIconController::recordWritten(own,
+    IconRecords::recordWritten(own,
                                       {{mail, QDateTime::fromMSecsSinceEpoch(1700000000999, Qt::UTC)},
                                        {path(QStringLiteral("Old.app")), QDateTime::fromMSecsSinceEpoch(-1500, Qt::UTC)},
                                        {path(QStringLiteral("Undated.app")), std::nullopt},
@@ -281,20 +282,20 @@ TEST_F(DockIconControllerTest, RecordsFingerprintAndStampOfABundle)
     EXPECT_EQ(records.string(QStringLiteral("iconFingerprint")),
               QStringLiteral("r2|Work|#5C6AF9|") + mail + QStringLiteral("@1700000000|") + path(QStringLiteral("Old.app"))
                   + QStringLiteral("@-1|") + path(QStringLiteral("Undated.app")) + QStringLiteral("@0|") + inner);
-    EXPECT_TRUE(DockIconController::iconIsRecorded(own, records));
+    EXPECT_TRUE(IconRecords::iconIsRecorded(own, records));
 
     setModified(iconFile(), 1000000000);
-    EXPECT_FALSE(DockIconController::iconIsRecorded(own, records));
-    DockIconController::recordStamp(own, records);
-    EXPECT_TRUE(DockIconController::iconIsRecorded(own, records));
+    EXPECT_FALSE(IconRecords::iconIsRecorded(own, records));
+    IconRecords::recordStamp(own, records);
+    EXPECT_TRUE(IconRecords::iconIsRecorded(own, records));
 
     ASSERT_TRUE(QFile::remove(iconFile()));
-    DockIconController::recordStamp(own, records);
+    IconRecords::recordStamp(own, records);
     EXPECT_FALSE(records.contains(QStringLiteral("iconFileStamp")));
-    EXPECT_FALSE(DockIconController::iconIsRecorded(own, records));
+    EXPECT_FALSE(IconRecords::iconIsRecorded(own, records));
 
     Defaults untouched(QStringLiteral("test.untouched"));
-    DockIconController::recordWritten(path(QStringLiteral("NoBundle.app")), {}, untouched);
+    IconRecords::recordWritten(path(QStringLiteral("NoBundle.app")), {}, untouched);
     EXPECT_TRUE(untouched.dictionary().isEmpty());
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bundles/cloneerror.h"
+#include "model/cloneerror.h"
 #include "model/dockpins.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"

@@ -86,7 +86,7 @@ protected:
         now = DragTracker::TimePoint{} + time;
         tracker.track(point, DragTracker::keepZone(panelFrame, strip), now);
     }
-    DragEnd letGo(std::chrono::milliseconds time) { return tracker.finish(false, false, DragTracker::TimePoint{} + time); }
+    DragEnd letGo(std::chrono::milliseconds time) { return tracker.finish(DragTracker::Stop::buttonReleased, DragTracker::TimePoint{} + time); }
 
     DragTracker tracker;
     DragTracker::TimePoint now{};
@@ -177,15 +177,11 @@ TEST_F(DragTrackerDwell, WithoutAWindowEverythingIsInside)
 
 TEST_F(DragTrackerDwell, ButtonDownOrAKeyCancelsEvenAfterTheDwell)
 {
-    const struct {
-        bool buttonDown;
-        bool byKey;
-    } cases[] = {{true, false}, {false, true}, {true, true}};
-    for (const auto &c : cases) {
+    for (const DragTracker::Stop stop : {DragTracker::Stop::buttonStillDown, DragTracker::Stop::key}) {
         SetUp();
         at(0ms, right(50));
         at(400ms, right(50));
-        EXPECT_EQ(tracker.finish(c.buttonDown, c.byKey, DragTracker::TimePoint{} + 500ms), DragEnd::cancelled);
+        EXPECT_EQ(tracker.finish(stop, DragTracker::TimePoint{} + 500ms), DragEnd::cancelled);
         EXPECT_FALSE(tracker.removeCursorShown());
     }
 }

@@ -4,35 +4,27 @@
 
 #include "support/testhome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <iostream>
-
 namespace {
-
-constexpr char childVariable[] = "UMBEL_TEST_PRINT_MAIN_BUNDLE";
 
 class MainBundleTest : public TestHome {
 protected:
-    /** Runs a copy of this test program placed at `executable` and answers the bundle it
-     *  finds for itself. One copy moves from place to place, as the program is large. */
+    /** Runs a copy of the probe program placed at `executable` and answers the bundle it
+     *  finds for itself. */
     QString bundleSeenFrom(const QString &executable)
     {
         QDir().mkpath(QFileInfo(executable).path());
-        const bool placed = m_copy.isEmpty() ? QFile::copy(QCoreApplication::applicationFilePath(), executable)
+        const bool placed = m_copy.isEmpty() ? QFile::copy(QStringLiteral(UMBEL_TEST_MAINBUNDLE_PROBE), executable)
                                              : QFile::rename(m_copy, executable);
         if (!placed)
             return QStringLiteral("<copy failed>");
         m_copy = executable;
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.start(executable, {QStringLiteral("--gtest_filter=MainBundleChild.*")});
+        child.start(executable);
         if (!child.waitForFinished(60000))
             return QStringLiteral("<no exit>");
         for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
@@ -46,14 +38,6 @@ private:
 };
 
 } // namespace
-
-// Only does something inside the copies that the cases below start.
-TEST(MainBundleChild, PrintsItsBundle)
-{
-    if (!qEnvironmentVariableIsSet(childVariable))
-        GTEST_SKIP() << "runs only as a child of MainBundleTest";
-    std::cout << "bundle=" << MainBundle::path().toStdString() << std::endl;
-}
 
 TEST_F(MainBundleTest, FoundFromTheRunningExecutable)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bundles/cloneerror.h"
+#include "model/cloneerror.h"
 
 #include <optional>
 

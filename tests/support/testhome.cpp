@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/testhome.h"
 
-#include "app/shareddefaults.h"
 #include "bundles/codetrust.h"
+#include "model/shareddefaults.h"
 #include "platform/defaults.h"
 #include "platform/mainbundle.h"
 #include "platform/systemlog.h"

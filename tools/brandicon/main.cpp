@@ -2,7 +2,7 @@
 // Renders the product mark into an .icns file at build time:
 //   umbel-brand-icon <output.icns>
 // Exit codes: 0 done, 1 rendering or writing failed, 2 the command line is wrong.
-#include "dock/iconrenderer.h"
+#include "bundles/iconrenderer.h"
 #include "platform/icnsfile.h"
 
 #include <QBuffer>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the stack panel for a throwaway stack of sample apps, to look at it under a real or
 // virtual display. A development aid, not part of the product.
+#include "model/stackidentity.h"
 #include "model/stackstore.h"
 #include "panel/panelselection.h"
-#include "panel/screenplane.h"
-#include "panel/stackpanel.h"
-#include "panel/sampleapps.h"
+#include "platform/screenplane.h"
 #include "support/testhome.h"
+#include "ui/sampleapps.h"
+#include "ui/stackpanel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
         return 1;
     }
     useTestHome(home.path());
-    StackStore store(QStringLiteral("der.uzarudi.dazad.paneldemo"));
+    StackStore store(StackIdentity::identifierPrefix + QStringLiteral(".paneldemo"));
     store.add(SampleApps::makeMany(home.path() + QStringLiteral("/Applications"), parser.value(count).toInt()));
     store.setLayout(*chosenLayout);
     store.setIconSize(*chosenSize);

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/stackpanel.h"
+
+#include "model/stackstore.h"
+#include "panel/panelkeys.h"
+#include "panel/panelmetrics.h"
+#include "panel/panelplacement.h"
+#include "platform/accessibilitydisplay.h"
+#include "platform/log.h"
+#include "platform/screenplane.h"
+#include "ui/stackview.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+StackPanel::StackPanel(StackStore &store, StackActions actions)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+    , m_store(store)
+    , m_actions(std::move(actions))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(false);
+    setWindowTitle(QStringLiteral("Stack"));
+
+    StackActions content = m_actions;
+    QPointer<StackPanel> self(this);
+    content.contentSizeChanged = [self](const QSizeF &) {
+        if (self)
+            self->refitSoon();
+    };
+    m_view = new StackView(m_store, m_selection, content, this);
+    connect(m_view, &StackView::pressedOutside, this, &StackPanel::hide);
+
+    for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
+                        &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged})
+        connect(&m_store, signal, this, &StackPanel::refitSoon);
+
+    connect(&m_scale, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setScale(value.toDouble()); });
+    connect(&m_alpha, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setWindowOpacity(value.toDouble()); });
+}
+
+StackPanel::~StackPanel() = default;
+
+void StackPanel::show(const std::optional<QPointF> &anchor)
+{
+    if (anchor)
+        m_anchor = anchor;
+    m_dockArea = DockGeometry::area(m_anchor, DockEdges::current());
+    ++m_generation;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    m_selection.reset();
+    m_store.refresh();
+    if (m_dockArea && m_dockArea->frame.height() != m_store.fanAvailableHeight())
+        m_store.setFanAvailableHeight(m_dockArea->frame.height());
+    m_store.setOpenLayout(std::nullopt);
+    m_store.setOpenLayout(m_store.effectiveLayout());
+
+    m_reduceMotion = AccessibilityDisplay::reduceMotion();
+    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), m_reduceMotion);
+    fit(m_view->contentSize());
+    refitSoon();
+
+    m_scale.stop();
+    m_alpha.stop();
+    setScale(1);
+    setWindowOpacity(m_reduceMotion ? 1 : 0);
+    QWidget::show();
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    if (m_onVisibilityChanged)
+        m_onVisibilityChanged(true);
+    if (m_reduceMotion)
+        return;
+    animate(PanelPlacement::showScaleFrom, 1, PanelPlacement::showDuration, PanelPlacement::showCurve());
+}
+
+void StackPanel::hide()
+{
+    if (!isVisible())
+        return;
+    m_store.setOpenLayout(std::nullopt);
+    const int generation = ++m_generation;
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_wasActive = false;
+    if (m_reduceMotion) {
+        finishHide(generation);
+        return;
+    }
+    animate(1, PanelPlacement::hideScaleTo, PanelPlacement::hideDuration, PanelPlacement::hideCurve());
+    QPointer<StackPanel> self(this);
+    QTimer::singleShot(PanelPlacement::hideDuration, this, [self, generation] {
+        if (self)
+            self->finishHide(generation);
+    });
+}
+
+void StackPanel::finishHide(int generation)
+{
+    // A show that came in during the fade owns the window now.
+    if (generation != m_generation)
+        return;
+    m_scale.stop();
+    m_alpha.stop();
+    QWidget::hide();
+    setWindowOpacity(1);
+    setScale(1);
+    if (m_onVisibilityChanged)
+        m_onVisibilityChanged(false);
+}
+
+void StackPanel::animate(double from, double to, std::chrono::milliseconds duration, const QEasingCurve &curve)
+{
+    const int ms = static_cast<int>(duration.count());
+    m_scale.stop();
+    m_scale.setStartValue(from);
+    m_scale.setEndValue(to);
+    m_scale.setDuration(ms);
+    m_scale.setEasingCurve(curve);
+    setScale(from);
+    m_scale.start();
+    // The fade runs linearly over the same time; it starts from wherever the alpha is now.
+    m_alpha.stop();
+    m_alpha.setStartValue(windowOpacity());
+    m_alpha.setEndValue(to >= 1 ? 1.0 : 0.0);
+    m_alpha.setDuration(ms);
+    m_alpha.start();
+}
+
+void StackPanel::setScale(double scale)
+{
+    m_view->setGrowTransform(PanelPlacement::growTransform(m_growAnchor, QSizeF(m_view->size()), scale));
+}
+
+void StackPanel::refitSoon()
+{
+    QPointer<StackPanel> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            self->fit(self->m_view->contentSize());
+    });
+}
+
+void StackPanel::fit(const QSizeF &size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    const QSize pixels(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+    if (isVisible() && pixels != this->size())
+        Log::note(QStringLiteral("panel: content now %1×%2 pt, refitted")
+                      .arg(static_cast<int>(size.width()))
+                      .arg(static_cast<int>(size.height())));
+    resize(pixels);
+    m_view->setGeometry(rect());
+    position();
+}
+
+void StackPanel::position()
+{
+    const auto area = PanelPlacement::area(m_dockArea, m_anchor, Screens::system());
+    if (!area)
+        return;
+    PanelPlacement::Input input;
+    input.area = *area;
+    input.size = QSizeF(size());
+    input.anchor = m_anchor;
+    input.edge = DockEdges::current();
+    input.layout = m_store.effectiveLayout();
+    input.count = m_store.entries().size();
+    input.iconSize = m_store.iconSize();
+    input.bubbleRoom = StackView::bubbleRoom(m_store);
+    const PanelPlacement::Placement placement = PanelPlacement::position(input);
+    if (placement.fanMirrored && *placement.fanMirrored != m_store.fanMirrored())
+        m_store.setFanMirrored(*placement.fanMirrored);
+    m_growAnchor = placement.growAnchor;
+    const QRectF frame = ScreenPlane::toQt(QRectF(placement.origin, input.size));
+    move(frame.topLeft().toPoint());
+}
+
+void StackPanel::keyPressEvent(QKeyEvent *event)
+{
+    const QList<StackEntry> &entries = m_store.entries();
+    const StackLayout layout = m_store.effectiveLayout();
+    const int columns = m_store.gridColumnCount();
+    switch (PanelKeys::action(event->key(), event->modifiers(), event->text())) {
+    case PanelKeys::Action::passOn:
+        QWidget::keyPressEvent(event);
+        return;
+    case PanelKeys::Action::launchSelection:
+        if (const auto entry = m_selection.launchable(entries); entry && m_actions.launch)
+            m_actions.launch(*entry);
+        return;
+    case PanelKeys::Action::hide:
+        // Escape during a drag only calls the drag off.
+        if (m_view->dragging())
+            m_view->cancelDrag();
+        else
+            hide();
+        return;
+    case PanelKeys::Action::moveLeft:
+        m_selection.move(PanelSelection::Move::left, entries, layout, columns);
+        return;
+    case PanelKeys::Action::moveRight:
+        m_selection.move(PanelSelection::Move::right, entries, layout, columns);
+        return;
+    case PanelKeys::Action::moveUp:
+        m_selection.move(PanelSelection::Move::up, entries, layout, columns);
+        return;
+    case PanelKeys::Action::moveDown:
+        m_selection.move(PanelSelection::Move::down, entries, layout, columns);
+        return;
+    case PanelKeys::Action::swallow:
+        return;
+    case PanelKeys::Action::typeToSelect:
+        m_selection.type(event->text(), entries);
+        return;
+    }
+}
+
+void StackPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Only a panel that had the keyboard can lose it: a window manager that never activates
+    // it must not close it at once.
+    if (isActiveWindow()) {
+        m_wasActive = true;
+    } else if (m_wasActive) {
+        m_wasActive = false;
+        if (!m_suppressHideOnResign)
+            hide();
+    }
+}
