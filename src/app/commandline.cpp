@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 
 #include "platform/error.h"
+#include "platform/printabletext.h"
 
 namespace {
 const QString newStackOption = QStringLiteral("--new-stack");
@@ -10,12 +11,12 @@ const QString editStackOption = QStringLiteral("--edit-stack");
 
 ToolOutcome ToolOutcome::success(const QString &path)
 {
-    return {0, path.toUtf8() + '\n', {}};
+    return {0, PrintableText::escaped(path).toUtf8() + '\n', {}};
 }
 
 ToolOutcome ToolOutcome::failure(int exitCode, const QString &message)
 {
-    return {exitCode, {}, message.toUtf8() + '\n'};
+    return {exitCode, {}, PrintableText::escaped(message, true).toUtf8() + '\n'};
 }
 
 ToolOutcome ToolOutcome::guarded(const std::function<ToolOutcome()> &body)

@@ -4,7 +4,6 @@
 #include "bundles/shadow.h"
 #include "model/cloneerror.h"
 #include "platform/filecontents.h"
-#include "platform/folders.h"
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
@@ -21,10 +20,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace IconRenderer {
 namespace {
@@ -137,15 +137,15 @@ void drawBrand(QPainter &painter, const QRectF &rect)
 /** The iconset folder in the temporary folder, removed with its contents however the work ends. */
 class IconsetFolder final {
 public:
-    IconsetFolder()
-        : m_path(Paths::join(Folders::temporary(),
-                             QStringLiteral("UmbelIcon-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+    /** A hidden iconset beside the icon file: inside the staged copy of a bundle write, so
+     *  a killed writer leaves it where the next write sweeps. */
+    explicit IconsetFolder(const QString &iconFile)
+        : m_path(Paths::join(Paths::parent(iconFile),
+                             QStringLiteral(".UmbelIcon-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".iconset")))
     {
-        std::error_code error;
-        std::filesystem::create_directories(QFile::encodeName(m_path).toStdString(), error);
-        if (error)
-            throw SystemError(QStringLiteral("create ") + m_path, error.value());
+        if (::mkdir(QFile::encodeName(m_path).constData(), 0700) != 0)
+            throw SystemError(QStringLiteral("Creating the iconset for ") + Paths::lastComponent(iconFile), errno);
     }
     ~IconsetFolder() { Paths::removeRecursively(m_path); }
     IconsetFolder(const IconsetFolder &) = delete;
@@ -238,7 +238,7 @@ QByteArray png(const StackIdentity &identity, const QList<QImage> &apps, int pix
 
 void writeICNS(const StackIdentity &identity, const QList<QImage> &apps, const QString &destination)
 {
-    const IconsetFolder folder;
+    const IconsetFolder folder(destination);
     // Several file names share a pixel size; each size is rendered once, all of them at the
     // same time.
     std::map<int, std::future<QByteArray>> rendered;

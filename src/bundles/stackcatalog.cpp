@@ -2,6 +2,7 @@
 #include "bundles/stackcatalog.h"
 
 #include "bundles/bundleinfo.h"
+#include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
 #include "model/cloneerror.h"
@@ -143,6 +144,8 @@ StackCatalog::~StackCatalog() = default;
 
 void StackCatalog::reload()
 {
+    // A rename cut short by a crash is settled before its bundle is listed under either name.
+    RenameJournal::recover();
     QList<StackInfo> accepted;
     QSet<QString> seen;
     for (const QString &candidate : candidates()) {

@@ -5,6 +5,7 @@
 #include "bundles/bundlesafety.h"
 #include "bundles/iconrenderer.h"
 #include "bundles/quarantine.h"
+#include "bundles/renamejournal.h"
 #include "model/cloneerror.h"
 #include "model/stacklock.h"
 #include "platform/atomicrename.h"
@@ -14,6 +15,7 @@
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "platform/plistcodec.h"
+#include "platform/printabletext.h"
 #include "platform/serialqueue.h"
 #include "platform/systemerror.h"
 #include "platform/systemtools.h"
@@ -31,6 +33,9 @@
 
 namespace StackCloner {
 namespace {
+
+// NAME_MAX of the file systems stacks live on.
+constexpr qsizetype maximumFileNameBytes = 255;
 
 void makeFolders(const QString &path)
 {
@@ -109,11 +114,15 @@ QString validatedName(const QString &name, bool forFile)
         cleaned = cleaned.trimmed();
         if (cleaned.startsWith(QLatin1Char('.')) || cleaned.contains(QLatin1Char('/')) || cleaned.contains(QLatin1Char(':')))
             throw CloneError::invalidName();
-        if (cleaned.compare(StackIdentity::defaultName, Qt::CaseInsensitive) == 0)
+        // Invisible characters must not make the program's own name look like another.
+        if (PrintableText::visible(cleaned).compare(StackIdentity::defaultName, Qt::CaseInsensitive) == 0)
             throw CloneError::reservedName();
     }
     const qsizetype length = characterCount(cleaned);
     if (length == 0 || length > StackIdentity::maximumNameLength)
+        throw CloneError::invalidName();
+    // 40 characters can take more bytes than a file name may hold.
+    if (forFile && QFile::encodeName(cleaned + QStringLiteral(".app")).size() > maximumFileNameBytes)
         throw CloneError::invalidName();
     return cleaned;
 }
@@ -226,6 +235,8 @@ QString create(const StackIdentity &identity)
     const QString name = validatedName(identity.name, true);
     const QString folder = StackIdentity::stacksFolder();
     makeFolders(folder);
+    // A rename cut short by a crash may still hold the name.
+    RenameJournal::recover();
     if (fileURL(name))
         throw CloneError::alreadyExists(name);
     const QString target = Paths::join(folder, name + QStringLiteral(".app"));

@@ -2,6 +2,7 @@
 #include "bundles/stackediting.h"
 
 #include "bundles/iconrecords.h"
+#include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "model/cloneerror.h"
 #include "model/dockpins.h"
@@ -66,6 +67,23 @@ void putOldNameBack(const QString &original, const QString &renamed, const std::
     }
 }
 
+/** Keeps the rename on record for as long as this process works on it: only a process that
+ *  dies mid-edit leaves the record behind for the next one to settle. */
+class JournalEntry {
+public:
+    JournalEntry(const QString &from, const QString &to, const StackIdentity &identity)
+        : m_to(to)
+    {
+        RenameJournal::begin(from, to, identity);
+    }
+    ~JournalEntry() { RenameJournal::end(m_to); }
+    JournalEntry(const JournalEntry &) = delete;
+    JournalEntry &operator=(const JournalEntry &) = delete;
+
+private:
+    QString m_to;
+};
+
 } // namespace
 
 Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
@@ -79,8 +97,10 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
     const bool pinned = DockPins::isPinned(url);
 
     return StackCloner::workQueue().sync([&] {
+        RenameJournal::recover();
         const std::optional<QString> target = renameTarget(url, validated.name);
         std::shared_ptr<StackLock> lock;
+        std::optional<JournalEntry> journal;
         if (target) {
             // A name that differs only in case or Unicode form shares the bundle's own lock.
             if (StackLock::name(*target) != StackLock::name(url)) {
@@ -94,6 +114,7 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
             // a case-sensitive one would otherwise take a second bundle of the same name.
             if (const std::optional<QString> existing = StackCloner::fileURL(validated.name); existing && !isSameFile(url, existing))
                 throw CloneError::alreadyExists(validated.name);
+            journal.emplace(url, *target, validated);
             StackCloner::exclusiveRename(url, *target);
         }
         const QString installed = target.value_or(url);

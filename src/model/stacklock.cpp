@@ -2,13 +2,16 @@
 #include "model/stacklock.h"
 
 #include "platform/folders.h"
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/systemerror.h"
 
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -56,8 +59,11 @@ std::unique_ptr<StackLock> StackLock::tryAcquire(const QString &bundle)
 {
     createFolder();
     FileLock lock = FileLock::tryAcquire(fileFor(bundle, ".lock"));
-    if (!lock.isHeld())
+    if (lock.error() == EWOULDBLOCK)
         return nullptr;
+    // A lock that cannot be taken at all is no sign of another process: say what is wrong.
+    if (!lock.isHeld())
+        throw SystemError(QStringLiteral("Using the lock folder ") + Log::path(folder()), lock.error());
     return std::unique_ptr<StackLock>(new StackLock(std::move(lock), bundle));
 }
 

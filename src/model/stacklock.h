@@ -18,7 +18,8 @@ public:
     StackLock(const StackLock &) = delete;
     StackLock &operator=(const StackLock &) = delete;
 
-    /** The held lock, or nullptr at once when another open file holds it. */
+    /** The held lock, or nullptr at once when another open file holds it. Throws SystemError
+     *  when the lock file cannot be opened or locked at all (an unusable lock folder). */
     static std::unique_ptr<StackLock> tryAcquire(const QString &bundle);
     /** Tries every 100 ms until `timeout` seconds have passed, without blocking the thread. */
     static QCoro::Task<std::unique_ptr<StackLock>> acquire(QString bundle, double timeout);

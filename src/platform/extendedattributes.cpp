@@ -14,8 +14,9 @@ int get(const QString &path, const char *name, QByteArray *value)
     // The value may grow between asking its size and reading it; ERANGE means ask again.
     for (;;) {
         const ssize_t size = ::lgetxattr(file.constData(), name, nullptr, 0);
+        // Where no attribute can exist, this one does not exist either.
         if (size < 0)
-            return errno;
+            return errno == EOPNOTSUPP ? ENODATA : errno;
         QByteArray buffer(size, Qt::Uninitialized);
         const ssize_t read = ::lgetxattr(file.constData(), name, buffer.data(), buffer.size());
         if (read >= 0) {

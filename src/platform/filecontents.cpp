@@ -8,11 +8,54 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileContents {
+namespace {
+
+enum class Durability { whenConvenient, beforeAnswering };
+
+void replaceThroughSibling(const QString &path, const QByteArray &bytes, Durability durability)
+{
+    const QString action = QStringLiteral("Writing ") + Paths::lastComponent(path);
+    QByteArray temporary = QFile::encodeName(
+        Paths::join(Paths::parent(path), QStringLiteral(".") + Paths::lastComponent(path) + QStringLiteral("-XXXXXX")));
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid())
+        throw SystemError(action, errno);
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t written = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (written >= 0)
+            done += written;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && durability == Durability::beforeAnswering && ::fsync(fd.get()) != 0)
+        error = errno;
+    // mkostemp made the file 0600; the result is an ordinary file others may read.
+    if (error == 0 && ::fchmod(fd.get(), 0644) != 0)
+        error = errno;
+    if (error == 0 && ::close(fd.release()) != 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        throw SystemError(action, error);
+    }
+    if (durability == Durability::beforeAnswering) {
+        // The rename itself lives in the folder.
+        const UniqueFd folder(::open(QFile::encodeName(Paths::parent(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.valid())
+            ::fsync(folder.get());
+    }
+}
+
+} // namespace
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -31,6 +74,16 @@ void write(const QString &path, const QByteArray &bytes)
     // close() is where some file systems report a write that did not fit.
     if (::close(fd.release()) != 0)
         throw SystemError(action, errno);
+}
+
+void replace(const QString &path, const QByteArray &bytes)
+{
+    replaceThroughSibling(path, bytes, Durability::whenConvenient);
+}
+
+void replaceDurably(const QString &path, const QByteArray &bytes)
+{
+    replaceThroughSibling(path, bytes, Durability::beforeAnswering);
 }
 
 void touch(const QString &path)

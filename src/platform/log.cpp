@@ -2,6 +2,7 @@
 #include "platform/log.h"
 
 #include "platform/folders.h"
+#include "platform/printabletext.h"
 #include "platform/systemlog.h"
 
 namespace Log {
@@ -17,8 +18,8 @@ QString path(const QString &path)
     if (path == home)
         return QStringLiteral("~");
     if (path.startsWith(home) && path.at(home.size()) == u'/')
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
+        return QLatin1Char('~') + PrintableText::escaped(path.mid(home.size()));
+    return PrintableText::escaped(path);
 }
 
 } // namespace Log

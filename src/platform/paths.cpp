@@ -36,6 +36,8 @@ void removeAt(int dirFd, const char *name)
     const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
+    // A read-only folder (copied from a read-only source) keeps its entries; it goes anyway.
+    ::fchmod(fd, S_IRWXU);
     DIR *dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);

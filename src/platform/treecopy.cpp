@@ -88,7 +88,7 @@ int copyFile(const Path &from, const Path &to, mode_t mode)
         return error;
     }
     int error = copyBytes(in, out);
-    if (error == 0 && ::fchmod(out, mode & 07777) != 0)
+    if (error == 0 && ::fchmod(out, (mode & 07777) | S_IRUSR | S_IWUSR) != 0)
         error = errno;
     ::close(in);
     if (::close(out) != 0 && error == 0)
@@ -128,7 +128,7 @@ int copyItem(const Path &from, const Path &to)
                 break;
         }
         ::closedir(folder);
-        if (error == 0 && ::chmod(to.c_str(), status.st_mode & 07777) != 0)
+        if (error == 0 && ::chmod(to.c_str(), (status.st_mode & 07777) | S_IRWXU) != 0)
             error = errno;
     } else {
         return 0; // Sockets, pipes and devices have no place in a bundle.

@@ -4,6 +4,7 @@
 #include "model/cloneerror.h"
 #include "platform/icnsfile.h"
 #include "platform/systemerror.h"
+#include "platform/toolerror.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 
@@ -210,10 +211,13 @@ TEST(IconRendererDrawing, BrandMarkHasThreeWhiteTilesAndACoralOne)
 
 class IconRendererICNS : public TestHome {
 protected:
-    /** Leftover iconset folders in the temporary folder. */
-    static QStringList iconsets()
+    /** Leftover iconset folders beside the icon files the tests write, or in the temporary
+     *  folder where they once went (and stayed after a kill). */
+    QStringList iconsets() const
     {
-        return QDir(qEnvironmentVariable("TMPDIR")).entryList({QStringLiteral("UmbelIcon-*")}, QDir::AllEntries | QDir::Hidden);
+        const QStringList pattern{QStringLiteral("*UmbelIcon-*")};
+        return QDir(home()).entryList(pattern, QDir::AllEntries | QDir::Hidden)
+            + QDir(qEnvironmentVariable("TMPDIR")).entryList(pattern, QDir::AllEntries | QDir::Hidden);
     }
 };
 
@@ -240,18 +244,23 @@ TEST_F(IconRendererICNS, WritesTenImagesThatQtReads)
 
 TEST_F(IconRendererICNS, RemovesTheIconsetAfterAFailure)
 {
-    EXPECT_THROW(IconRenderer::writeICNS(blue, apps(2), path(QStringLiteral("missing/Stack.icns"))), CloneError);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
+    // A folder where the icon file should go makes the helper fail after the iconset exists.
+    QDir().mkpath(path(QStringLiteral("Stack.icns")));
+    EXPECT_THROW(IconRenderer::writeICNS(blue, apps(2), path(QStringLiteral("Stack.icns"))), ToolError);
     EXPECT_EQ(iconsets(), QStringList());
 }
 
+// The iconset is made beside the icon file, inside the staged copy a bundle write sweeps away
+// even after a kill; it never goes into the temporary folder, where a kill left it for good.
 TEST_F(IconRendererICNS, ReportsAnIconsetFolderItCannotCreate)
 {
     const QString file = path(QStringLiteral("not-a-folder"));
     BundleFixture::writeFile(file, "x");
-    qputenv("TMPDIR", QFile::encodeName(file));
-    EXPECT_THROW(IconRenderer::writeICNS(blue, apps(1), path(QStringLiteral("Stack.icns"))), SystemError);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Stack.icns"))));
+    for (const char *destination : {"missing/Stack.icns", "not-a-folder/Stack.icns"}) {
+        EXPECT_THROW(IconRenderer::writeICNS(blue, apps(1), path(QString::fromLatin1(destination))), SystemError) << destination;
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
+    }
+    EXPECT_EQ(iconsets(), QStringList());
 }
 
 } // namespace

@@ -56,6 +56,46 @@ TEST_F(EditStackCommand, ABusyStackIsRefusedAndItsTokenStays)
     EXPECT_TRUE(StackLock::hasToken(bundle));
 }
 
+// A file where the lock folder should be is no other process at work: saying "busy" sent the
+// user to look for one.
+TEST_F(EditStackCommand, AnUnusableLockFolderIsReportedAsItIs)
+{
+    const QString bundle = makeStack();
+    ASSERT_TRUE(Paths::removeRecursively(StackLock::folder()));
+    BundleFixture::writeFile(StackLock::folder(), "not a folder");
+    const ProcessResult result = edit(bundle);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, QByteArray("Using the lock folder ~/.local/share/Umbel/Locks: Not a directory (errno 20)\n"));
+    EXPECT_TRUE(QFileInfo::exists(bundle));
+}
+
+// Names keep what the naming rules allow, but what the tool prints can neither break a line
+// apart nor be reordered on screen, and invisible characters do not hide the reserved name.
+TEST_F(EditStackCommand, NamesArePrintedSafelyAndCheckedAsTheyLook)
+{
+    const QString rtl = QStringLiteral("Work\u202Egnp.exe");
+    const ProcessResult made = runUmbel({QStringLiteral("--new-stack"), rtl});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, (StackIdentity::stacksFolder() + QStringLiteral("/Work\\u{202E}gnp.exe.app\n")).toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(stack(rtl)));
+
+    const struct {
+        QString name;
+        QByteArray message;
+    } refused[] = {
+        {QStringLiteral("Um\u200Bbel"), "\u201CUmbel\u201D is the name of the app itself; pick another one.\n"},
+        {QStringLiteral("\u2066umbel\u2069"), "\u201CUmbel\u201D is the name of the app itself; pick another one.\n"},
+        // 40 characters, each a letter with three accents: 280 bytes, more than a file name holds.
+        {QStringLiteral("a\u0301\u0302\u0303").repeated(40),
+         "Give the stack a name: up to 40 characters, no / or :, not starting with a dot.\n"},
+    };
+    for (const auto &c : refused) {
+        const ProcessResult result = runUmbel({QStringLiteral("--new-stack"), c.name});
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(c.name);
+        EXPECT_EQ(result.err, c.message) << qPrintable(c.name);
+    }
+}
+
 TEST_F(EditStackCommand, OnlyUmbelBundlesAreEdited)
 {
     struct Case {

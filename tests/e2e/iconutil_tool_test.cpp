@@ -108,4 +108,17 @@ TEST_F(IconutilToolTest, CommandLineMistakesExitTwo)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Work.icns"))));
 }
 
+// A full disk must read as one: the message once said only "Unknown error". A file size limit
+// fails the write the same way (with SIGXFSZ ignored, as it stays across exec).
+TEST_F(IconutilToolTest, AFailedWriteSaysWhy)
+{
+    const QString output = path(QStringLiteral("Limited.icns"));
+    const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" -c icns \"$1\" -o \"$2\"");
+    const ProcessResult result = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, buildHelper(QStringLiteral("iconutil")), iconset(), output});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, QByteArray("iconutil: Writing Limited.icns: File too large (errno 27)\n"));
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Limited")), QStringList());
+}
+
 } // namespace

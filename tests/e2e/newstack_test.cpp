@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray newUsage = "Usage: Umbel --new-stack <name> [--color <#RRGGBB>]\n";
@@ -139,6 +141,34 @@ TEST_F(NewStackCommand, AnExistingStackIsReported)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.out, QByteArray());
     EXPECT_EQ(again.err, QByteArray("A stack called \u201CWork\u201D already exists in Umbels.\n"));
+}
+
+// A base app installed read-only (from a package or a disk image) copies into read-only
+// staging folders unless the copy gives the owner write access: the write then failed every
+// time and each attempt left a staging copy nobody could remove. Root ignores permission bits,
+// so as root the tool runs without the capabilities that let it.
+TEST_F(NewStackCommand, AReadOnlyBaseAppMakesAStackAndLeavesNoStagingCopy)
+{
+    const QString base = path(QStringLiteral("ReadOnly/Umbel.app"));
+    QDir().mkpath(path(QStringLiteral("ReadOnly")));
+    ASSERT_EQ(runProcess(QStringLiteral("cp"), {QStringLiteral("-a"), buildBundle(), base}).exitCode, 0);
+    ASSERT_EQ(runProcess(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), base}).exitCode, 0);
+    QStringList command{base + QStringLiteral("/Contents/MacOS/Umbel"), nn, QStringLiteral("Work")};
+    if (::geteuid() == 0)
+        command = QStringList{QStringLiteral("--inh-caps=-dac_override,-dac_read_search,-fowner"),
+                              QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"), QStringLiteral("--")}
+                  + command;
+    const QString program = ::geteuid() == 0 ? QStringLiteral("setpriv") : command.takeFirst();
+
+    for (const char *name : {"Work", "Play"}) {
+        command.last() = QString::fromLatin1(name);
+        const ProcessResult result = runProcess(program, command);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+    EXPECT_TRUE(StackCloner::isAdHocSigned(StackIdentity::stacksFolder() + QStringLiteral("/Play.app")));
+    EXPECT_EQ(QDir(StackIdentity::stacksFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Play.app"), QStringLiteral("Work.app")}));
+    runProcess(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), base});
 }
 
 } // namespace

@@ -72,4 +72,13 @@ TEST_F(ExtendedAttributesTest, SymlinksAreNotFollowed)
     EXPECT_EQ(value, "target");
 }
 
+// NFS homes and FAT disks may keep no user attributes at all; /proc is such a file system
+// everywhere. Reading there must answer "absent", or nothing on such a disk could be edited.
+TEST(ExtendedAttributesUnsupported, ReadAsAbsent)
+{
+    QByteArray value = "unchanged";
+    EXPECT_EQ(ExtendedAttributes::get(QStringLiteral("/proc/self/comm"), attribute, &value), ENODATA);
+    EXPECT_EQ(value, "unchanged");
+}
+
 } // namespace

@@ -2,10 +2,11 @@
 // Turns an iconset folder into a PNG-based .icns file:
 //   iconutil -c icns <folder>.iconset [-o <file>]
 // Exit codes: 0 done, 1 the iconset or the output failed, 2 the command line is wrong.
+#include "platform/error.h"
+#include "platform/filecontents.h"
 #include "platform/icnsfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -83,8 +84,10 @@ int main(int argc, char **argv)
         return complain(request->iconset + QStringLiteral(": ") + QString::fromUtf8(error.what()), 1);
     }
     // A reader never sees half a file: the bytes land in a temporary sibling renamed over the output.
-    QSaveFile file(request->output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return complain(request->output + QStringLiteral(": ") + file.errorString(), 1);
+    try {
+        FileContents::replace(request->output, bytes);
+    } catch (const Error &error) {
+        return complain(error.description(), 1);
+    }
     return 0;
 }
