@@ -41,6 +41,16 @@ TEST_F(BundleInfoTest, anythingButADictionaryReadsAsNothing)
         EXPECT_EQ(BundleInfo::read(bundleWithInfo(data)), std::nullopt) << data.left(200).constData();
 }
 
+TEST_F(BundleInfoTest, anInfoThatIsNoRegularFileOrTooLargeReadsAsNothingAtOnce)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kinds) {
+        const QString bundle = path(QStringLiteral("Work.app"));
+        HostileFiles::make(bundle + QStringLiteral("/Contents/Info.plist"), kind);
+        EXPECT_EQ(BundleInfo::read(bundle), std::nullopt) << HostileFiles::name(kind);
+        QDir(bundle).removeRecursively();
+    }
+}
+
 TEST_F(BundleInfoTest, readsABinaryPropertyList)
 {
     // {CFBundleExecutable: "Umbel", CFBundleVersion: "10203", Count: 7, Flag: true, List: ["a", 1.5]}
