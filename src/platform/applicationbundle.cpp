@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/applicationbundle.h"
 
+#include "platform/boundedfile.h"
 #include "platform/paths.h"
 #include "platform/plistcodec.h"
 
@@ -25,13 +26,18 @@ bool isResolvedApplication(const QString &resolvedPath)
     return ::stat(plist.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<QVariantMap> readInfo(const QString &bundle)
+{
+    const BoundedFile::Reading file = BoundedFile::read(bundle + QStringLiteral("/Contents/Info.plist"), PlistCodec::maxSize);
+    const std::optional<QVariant> parsed = file.error ? std::nullopt : PlistCodec::parse(file.data);
+    if (!parsed || parsed->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return parsed->toMap();
+}
+
 QVariantMap info(const QString &bundle)
 {
-    QFile file(bundle + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto parsed = PlistCodec::parse(file.readAll());
-    return parsed && parsed->typeId() == QMetaType::QVariantMap ? parsed->toMap() : QVariantMap();
+    return readInfo(bundle).value_or(QVariantMap());
 }
 
 QString identifier(const QString &bundle)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codesignature.h"
 
+#include "platform/boundedfile.h"
 #include "platform/bundlesnapshot.h"
 #include "platform/paths.h"
 #include "platform/plistcodec.h"
@@ -61,22 +62,6 @@ UniqueFd openRoot(const QString &bundle)
     return root;
 }
 
-QByteArray readAll(int fd, const QString &what)
-{
-    QByteArray data;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            fail(QStringLiteral("reading ") + what);
-        if (got == 0)
-            return data;
-        data.append(chunk, got);
-    }
-}
-
 /** A file below the bundle, reached without following any symlink; nothing when it is missing. */
 std::optional<QByteArray> readOptional(int root, const QString &relative)
 {
@@ -85,7 +70,10 @@ std::optional<QByteArray> readOptional(int root, const QString &relative)
         return std::nullopt;
     if (!file.valid())
         fail(QStringLiteral("opening ") + relative);
-    return readAll(file.get(), relative);
+    BoundedFile::Reading reading = BoundedFile::readOpen(file.get(), PlistCodec::maxSize);
+    if (reading.error)
+        fail(QStringLiteral("reading ") + relative, reading.error);
+    return std::move(reading.data);
 }
 
 QByteArray sha256(const QByteArray &data)

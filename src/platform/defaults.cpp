@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/defaults.h"
 
+#include "platform/atomicrename.h"
+#include "platform/boundedfile.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/plistcodec.h"
 #include "platform/systemerror.h"
 #include "platform/systemlog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -59,44 +63,57 @@ private:
 };
 
 /** What a domain file holds; `error` is 0 or the errno of a failed read (a missing file is
- *  not a failure). A file that is not a dictionary property list reads as empty and corrupt. */
+ *  not a failure, a folder or another file that is not regular is). A file that holds no
+ *  dictionary property list, or more than one may hold, reads as empty and `unreadable`. */
 struct Contents {
     QVariantMap values;
     Stamp stamp;
     int error = 0;
-    bool corrupt = false;
+    bool unreadable = false;
 };
 
 Contents readContents(const QString &file)
 {
     Contents contents;
-    const Descriptor fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
-        contents.error = errno == ENOENT ? 0 : errno;
+    const BoundedFile::Reading reading = BoundedFile::read(file, PlistCodec::maxSize);
+    if (reading.status)
+        contents.stamp = Stamp::of(*reading.status);
+    if (reading.error == EFBIG) {
+        contents.unreadable = true;
         return contents;
     }
-    contents.stamp = Stamp::of(info);
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            contents.error = errno;
-            return contents;
-        }
-        if (count == 0)
-            break;
-        data.append(buffer, count);
+    if (reading.error) {
+        contents.error = reading.error == ENOENT ? 0 : reading.error;
+        return contents;
     }
-    const auto parsed = PlistCodec::parse(data);
+    const auto parsed = PlistCodec::parse(reading.data);
     if (parsed && parsed->typeId() == QMetaType::QVariantMap)
         contents.values = parsed->toMap();
     else
-        contents.corrupt = true;
+        contents.unreadable = true;
     return contents;
+}
+
+/** Where a write of `file` lands: the file itself or, when it is a symlink, the file the
+ *  link leads to, so that a linked preferences file stays linked. Answers 0 or an errno. */
+int writeTarget(const QString &file, QString &target)
+{
+    if (!Paths::isSymlink(file)) {
+        target = file;
+        return 0;
+    }
+    target = Paths::canonical(file);
+    // A link that leads nowhere (dangling, or a loop) would be replaced by the rename.
+    return Paths::isSymlink(target) ? ENOENT : 0;
+}
+
+/** Renames an unreadable file to "<file>.unreadable-<UTC time>" beside it, never over an
+ *  earlier one, so that a write cannot destroy what it could not read. Answers 0 or an errno. */
+int setAside(const QString &file, QString &kept)
+{
+    kept = file + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    return AtomicRename::renameNoReplace(file, kept);
 }
 
 bool writeAll(int fd, const QByteArray &data)
@@ -275,9 +292,7 @@ struct Defaults::State {
             logFailure(domain, SystemError(QStringLiteral("read the file"), contents.error));
             return false;
         }
-        if (contents.corrupt)
-            SystemLog::note(QStringLiteral("defaults: domain %1 held no readable property list; replacing it").arg(domain));
-        if (!change(contents.values) && !contents.corrupt) {
+        if (!change(contents.values)) {
             remember(path, contents.stamp, std::move(contents.values));
             return true;
         }
@@ -286,8 +301,22 @@ struct Defaults::State {
             SystemLog::note(QStringLiteral("defaults: domain %1 holds a value property lists cannot store; write skipped").arg(domain));
             return false;
         }
+        QString target;
+        if (const int error = writeTarget(path, target)) {
+            logFailure(domain, SystemError(QStringLiteral("follow the link ") + path, error));
+            return false;
+        }
+        if (contents.unreadable) {
+            QString kept;
+            if (const int error = setAside(target, kept)) {
+                logFailure(domain, SystemError(QStringLiteral("set the unreadable file aside"), error));
+                return false;
+            }
+            SystemLog::note(QStringLiteral("defaults: domain %1 held no readable property list; kept it as %2 and started afresh")
+                                .arg(domain, kept));
+        }
         Stamp written;
-        if (const int error = replaceAtomically(path, *xml, written)) {
+        if (const int error = replaceAtomically(target, *xml, written)) {
             logFailure(domain, SystemError(QStringLiteral("replace the file"), error));
             return false;
         }

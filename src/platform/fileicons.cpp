@@ -2,10 +2,11 @@
 #include "platform/fileicons.h"
 
 #include "platform/applicationbundle.h"
+#include "platform/boundedfile.h"
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -66,12 +67,13 @@ int pngWidth(const QByteArray &data)
  *  Qt's icns plugin decodes. */
 QImage bestImage(const QString &file, int pixels)
 {
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
+    QBuffer input;
+    input.setData(BoundedFile::read(file, IcnsFile::maxSize).data);
+    if (input.data().isEmpty())
         return {};
     QList<QByteArray> pngs;
     QList<int> widths;
-    for (const IcnsFile::Element &element : IcnsFile::decode(input.readAll())) {
+    for (const IcnsFile::Element &element : IcnsFile::decode(input.data())) {
         if (const int width = pngWidth(element.png); width > 0) {
             pngs.append(element.png);
             widths.append(width);
@@ -82,7 +84,8 @@ QImage bestImage(const QString &file, int pixels)
         if (!image.isNull())
             return image;
     }
-    QImageReader reader(file, "icns");
+    // Decoded from the bytes already read: the file may have changed since, into anything.
+    QImageReader reader(&input, "icns");
     QList<QImage> images;
     widths.clear();
     for (int index = 0; index < reader.imageCount(); ++index) {

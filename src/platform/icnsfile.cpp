@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/icnsfile.h"
 
+#include "platform/boundedfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace IcnsFile {
@@ -66,14 +69,12 @@ QList<Element> fromIconset(const QString &iconsetFolder)
     const QDir folder(iconsetFolder);
     QList<Element> elements;
     for (const IconsetImage &image : iconsetImages()) {
-        QFile file(folder.filePath(image.fileName));
-        if (!file.exists())
+        const BoundedFile::Reading file = BoundedFile::read(folder.filePath(image.fileName), maxSize);
+        if (file.error == ENOENT)
             fail(image, QStringLiteral("missing"));
-        if (!file.open(QIODevice::ReadOnly))
-            fail(image, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-        const QByteArray png = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            fail(image, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        if (file.error)
+            fail(image, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        const QByteArray &png = file.data;
         quint32 width = 0;
         quint32 height = 0;
         if (!pngSize(png, width, height))

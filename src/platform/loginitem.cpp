@@ -2,6 +2,7 @@
 #include "platform/loginitem.h"
 
 #include "platform/applicationbundle.h"
+#include "platform/boundedfile.h"
 #include "platform/defaults.h"
 #include "platform/folders.h"
 #include "platform/mainbundle.h"
@@ -20,6 +21,9 @@
 #include <unistd.h>
 
 namespace {
+
+// An autostart entry is a few lines; anything past this is not one.
+constexpr qint64 entryLimit = 1 << 20;
 
 QString autostartFolder()
 {
@@ -130,10 +134,10 @@ LoginItem::Status LoginItem::status() const
     const QString path = entryPath();
     if (path.isEmpty() || !Paths::exists(path))
         return Status::notRegistered;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Reading file = BoundedFile::read(path, entryLimit);
+    if (file.error)
         return Status::notFound;
-    const auto keys = desktopEntry(file.readAll());
+    const auto keys = desktopEntry(file.data);
     // The autostart rules say to treat a hidden entry as absent; desktops mark the ones the
     // user switched off in their settings the same way or with their own key.
     if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true")

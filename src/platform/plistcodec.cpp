@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/plistcodec.h"
 
+#include "platform/plistnesting.h"
+
 #include <QDateTime>
 #include <QVariantList>
 #include <QVariantMap>
@@ -114,7 +116,8 @@ std::optional<QVariant> fromNode(plist_t node)
     }
 }
 
-Node toNode(const QVariant &value);
+/** `level` counts the arrays and dictionaries around the value. */
+Node toNode(const QVariant &value, int level);
 
 Node toDate(const QDateTime &date)
 {
@@ -136,11 +139,11 @@ Node toString(const QString &text)
     return Node(plist_new_string(text.toUtf8().constData()));
 }
 
-Node toArray(const QVariantList &list)
+Node toArray(const QVariantList &list, int level)
 {
     Node array(plist_new_array());
     for (const QVariant &item : list) {
-        Node node = toNode(item);
+        Node node = toNode(item, level);
         if (!node)
             return nullptr;
         plist_array_append_item(array.get(), node.release());
@@ -148,11 +151,11 @@ Node toArray(const QVariantList &list)
     return array;
 }
 
-Node toDict(const QVariantMap &map)
+Node toDict(const QVariantMap &map, int level)
 {
     Node dict(plist_new_dict());
     for (auto it = map.begin(); it != map.end(); ++it) {
-        Node node = toNode(it.value());
+        Node node = toNode(it.value(), level);
         if (!node || it.key().contains(QChar(u'\0')))
             return nullptr;
         plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node.release());
@@ -160,7 +163,7 @@ Node toDict(const QVariantMap &map)
     return dict;
 }
 
-Node toNode(const QVariant &value)
+Node toNode(const QVariant &value, int level)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -190,11 +193,12 @@ Node toNode(const QVariant &value)
     }
     case QMetaType::QDateTime:
         return toDate(value.toDateTime());
+    // What is written must read back, so the writer keeps the reader's depth limit.
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return toArray(value.toList());
+        return level < PlistCodec::maxDepth ? toArray(value.toList(), level + 1) : nullptr;
     case QMetaType::QVariantMap:
-        return toDict(value.toMap());
+        return level < PlistCodec::maxDepth ? toDict(value.toMap(), level + 1) : nullptr;
     default:
         return nullptr;
     }
@@ -206,7 +210,9 @@ namespace PlistCodec {
 
 std::optional<QVariant> parse(const QByteArray &data)
 {
-    if (data.isEmpty() || quint64(data.size()) > std::numeric_limits<uint32_t>::max())
+    // The library's parsers, its tree and fromNode() recurse once per level: hostile nesting
+    // must be refused before any of them sees the data.
+    if (data.isEmpty() || data.size() > maxSize || !PlistNesting::fits(data, maxDepth))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
@@ -218,7 +224,7 @@ std::optional<QVariant> parse(const QByteArray &data)
 
 std::optional<QByteArray> toXml(const QVariant &value)
 {
-    const Node root = toNode(value);
+    const Node root = toNode(value, 0);
     if (!root)
         return std::nullopt;
     char *xml = nullptr;

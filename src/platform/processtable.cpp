@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/processtable.h"
 
-#include "platform/plistcodec.h"
+#include "platform/applicationbundle.h"
 #include "platform/uniquefd.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QHash>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <charconv>
@@ -107,16 +106,7 @@ QString identifierOf(const QString &bundle)
         if (found != cache.constEnd() && found->matches(status))
             return found->identifier;
     }
-    QString identifier;
-    QFile file(infoPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        const std::optional<QVariant> plist = PlistCodec::parse(file.readAll());
-        if (plist && plist->typeId() == QMetaType::QVariantMap) {
-            const QVariant value = plist->toMap().value(QStringLiteral("CFBundleIdentifier"));
-            if (value.typeId() == QMetaType::QString)
-                identifier = value.toString();
-        }
-    }
+    const QString identifier = ApplicationBundle::identifier(bundle);
     const std::lock_guard lock(mutex);
     cache.insert(bundle, {status.st_mtim, status.st_dev, status.st_ino, status.st_size, identifier});
     return identifier;

@@ -3,6 +3,7 @@
 
 #include "model/cloneerror.h"
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -33,9 +34,21 @@ TEST_F(BundleInfoTest, anythingButADictionaryReadsAsNothing)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>a</string></array></plist>\n",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>A</key>",
         QByteArray::fromHex("62706c6973743030a1015161080a000000000000010100000000000000020000000000000000000000000000000c"),
+        // Deeper than the parsers' recursion bears: it crashed every reader.
+        HostileFiles::nestedXml(20000),
     };
     for (const QByteArray &data : notDictionaries)
-        EXPECT_EQ(BundleInfo::read(bundleWithInfo(data)), std::nullopt) << data.constData();
+        EXPECT_EQ(BundleInfo::read(bundleWithInfo(data)), std::nullopt) << data.left(200).constData();
+}
+
+TEST_F(BundleInfoTest, anInfoThatIsNoRegularFileOrTooLargeReadsAsNothingAtOnce)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kinds) {
+        const QString bundle = path(QStringLiteral("Work.app"));
+        HostileFiles::make(bundle + QStringLiteral("/Contents/Info.plist"), kind);
+        EXPECT_EQ(BundleInfo::read(bundle), std::nullopt) << HostileFiles::name(kind);
+        QDir(bundle).removeRecursively();
+    }
 }
 
 TEST_F(BundleInfoTest, readsABinaryPropertyList)

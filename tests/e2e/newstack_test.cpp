@@ -4,6 +4,7 @@
 #include "model/stackidentity.h"
 #include "platform/icnsfile.h"
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 
@@ -132,6 +133,18 @@ TEST_F(NewStackCommand, OnlyTheFirstOccurrenceCountsAndCreateWinsOverEdit)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->value(QStringLiteral("UmbelColor")), QStringLiteral("#010203"));
     EXPECT_FALSE(QFile::exists(StackIdentity::stacksFolder() + QStringLiteral("/Second.app")));
+}
+
+TEST_F(NewStackCommand, HostileInfoFilesOfOtherFoldersDoNotStopIt)
+{
+    // Creating reads the identifier of every folder beside the new stack.
+    const QString folder = StackIdentity::stacksFolder();
+    BundleFixture::writeFile(folder + QStringLiteral("/Deep.app/Contents/Info.plist"), HostileFiles::nestedXml(20000));
+    HostileFiles::make(folder + QStringLiteral("/Pipe.app/Contents/Info.plist"), HostileFiles::Kind::fifo);
+    const ProcessResult result = runUmbel({nn, QStringLiteral("Work")});
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(BundleInfo::read(folder + QStringLiteral("/Work.app")));
 }
 
 TEST_F(NewStackCommand, AnExistingStackIsReported)

@@ -5,6 +5,7 @@
 #include "platform/plistcodec.h"
 #include "platform/systemerror.h"
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/signingkey.h"
 #include "support/testhome.h"
 
@@ -180,6 +181,13 @@ TEST_F(CodeSignatureTest, AddedRemovedOrRelinkedItemsMakeTheBundleInvalid)
         {"code directory removed",
          [](const QString &b) { QFile::remove(at(b, "Contents/_CodeSignature/CodeDirectory")); },
          QStringLiteral("the bundle is not signed")},
+        // Read without a limit, a swollen signature file filled the memory.
+        {"resource list swollen to 3 GB",
+         [](const QString &b) {
+             QFile::remove(at(b, "Contents/_CodeSignature/CodeResources"));
+             HostileFiles::make(at(b, "Contents/_CodeSignature/CodeResources"), HostileFiles::Kind::sparseHuge);
+         },
+         QStringLiteral("reading Contents/_CodeSignature/CodeResources: File too large (errno 27)")},
     };
     for (const Change &change : changes) {
         const QString copy = path(QStringLiteral("Copy.app"));

@@ -4,6 +4,7 @@
 
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QDateTime>
@@ -239,19 +240,86 @@ TEST_F(DefaultsTest, RegisteredDefaultsSitUnderStoredValues)
     EXPECT_FALSE(other.contains(QStringLiteral("layout")));
 }
 
-TEST_F(DefaultsTest, CorruptFileReadsEmptyAndIsReplacedOnWrite)
+TEST_F(DefaultsTest, UnreadableFileReadsEmptyAndIsKeptAsideByTheNextWrite)
 {
-    const QByteArray contents[] = {"<plist><dict><key>a</key>", "", QByteArray("\x00\xff garbage", 10),
-                                   *PlistCodec::toXml(QVariantList{1, 2})};
-    for (const QByteArray &bytes : contents) {
-        BundleFixture::writeFile(Defaults::fileFor(domain), bytes);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool sparseHuge;
+    };
+    const Case cases[] = {
+        {"truncated", "<plist><dict><key>a</key>", false},
+        {"empty", "", false},
+        {"garbage", QByteArray("\x00\xff garbage", 10), false},
+        {"no dictionary", *PlistCodec::toXml(QVariantList{1, 2}), false},
+        {"nested 20000 levels", HostileFiles::nestedXml(20000), false},
+        {"larger than a property list may be", {}, true},
+    };
+    for (const Case &c : cases) {
+        QDir(preferences()).removeRecursively();
+        const QString file = Defaults::fileFor(domain);
+        if (c.sparseHuge)
+            HostileFiles::make(file, HostileFiles::Kind::sparseHuge);
+        else
+            BundleFixture::writeFile(file, c.bytes);
+        const qint64 size = QFileInfo(file).size();
         Defaults defaults(domain);
-        EXPECT_TRUE(defaults.dictionary().isEmpty()) << bytes.toStdString();
+        EXPECT_TRUE(defaults.dictionary().isEmpty()) << c.name;
+
+        const auto setAside = [this] {
+            return QDir(preferences()).entryList({QStringLiteral("*.plist.unreadable-*")}, QDir::Files);
+        };
+
+        // Removing what is not there changes nothing, so nothing is written.
+        EXPECT_TRUE(defaults.remove(QStringLiteral("absent"))) << c.name;
+        EXPECT_EQ(setAside(), QStringList()) << c.name;
+        EXPECT_EQ(QFileInfo(file).size(), size) << c.name;
+
         CapturingLog log;
-        ASSERT_TRUE(defaults.setValue(QStringLiteral("fresh"), true));
-        EXPECT_EQ(stored(), (QVariantMap{{QStringLiteral("fresh"), true}}));
-        EXPECT_EQ(log.lines().size(), 1);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("fresh"), true)) << c.name;
+        EXPECT_EQ(stored(), (QVariantMap{{QStringLiteral("fresh"), true}})) << c.name;
+        const QStringList kept = setAside();
+        ASSERT_EQ(kept.size(), 1) << c.name;
+        const QString keptFile = preferences() + QLatin1Char('/') + kept.first();
+        EXPECT_EQ(QFileInfo(keptFile).size(), size) << c.name;
+        if (!c.sparseHuge) {
+            EXPECT_EQ(BundleFixture::readFile(keptFile), c.bytes) << c.name;
+        }
+        ASSERT_EQ(log.lines().size(), 1) << c.name;
+        EXPECT_TRUE(log.lines().first().contains(keptFile)) << log.lines().first().toStdString();
+
+        // The next write finds a readable file and keeps nothing else aside.
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("more"), 2)) << c.name;
+        EXPECT_EQ(setAside(), kept) << c.name;
     }
+}
+
+TEST_F(DefaultsTest, ALinkedDomainFileStaysALinkAndWritesLandInItsTarget)
+{
+    const QString target = path(QStringLiteral("dotfiles/test.plist"));
+    BundleFixture::writeFile(target, *PlistCodec::toXml(QVariantMap{{QStringLiteral("kept"), QStringLiteral("yes")}}));
+    const QString file = Defaults::fileFor(domain);
+    QDir().mkpath(preferences());
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../../dotfiles/test.plist"), file));
+
+    Defaults defaults(domain);
+    EXPECT_EQ(defaults.string(QStringLiteral("kept")), QStringLiteral("yes"));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("added"), 1));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    const QVariantMap expected{{QStringLiteral("kept"), QStringLiteral("yes")}, {QStringLiteral("added"), qint64(1)}};
+    EXPECT_EQ(PlistCodec::parse(BundleFixture::readFile(target)), QVariant(expected));
+    EXPECT_EQ(Defaults(domain).dictionary(), expected);
+    // No temporary file is left beside the link or the target.
+    EXPECT_EQ(QDir(path(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.plist")});
+
+    // A link that leads nowhere is neither replaced nor followed into a new file.
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/test.plist")), file));
+    CapturingLog log;
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("added"), 2));
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere"))));
 }
 
 TEST_F(DefaultsTest, FailedWritesAreLoggedAndChangeNothing)
@@ -268,6 +336,10 @@ TEST_F(DefaultsTest, FailedWritesAreLoggedAndChangeNothing)
          }},
         {"lock is a folder", [](const QString &file) { QDir().mkpath(file + QStringLiteral(".lock")); }},
         {"domain file is a folder", [](const QString &file) { QDir().mkpath(file + QStringLiteral("/inside")); }},
+        // A blocking read would wait for a writer forever, while holding the domain's lock.
+        {"domain file is a named pipe", [](const QString &file) { HostileFiles::make(file, HostileFiles::Kind::fifo); }},
+        {"domain file links to /dev/zero",
+         [](const QString &file) { HostileFiles::make(file, HostileFiles::Kind::linkToDevZero); }},
     };
     for (const Case &c : cases) {
         useTestHome(home());

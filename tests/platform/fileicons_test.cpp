@@ -4,6 +4,7 @@
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QBuffer>
@@ -128,6 +129,13 @@ TEST_F(FileIconsTest, EverythingElseGetsTheGenericApplicationIcon)
         EXPECT_EQ(FileIcons::icon(bundle, 2.0), expected) << c.name;
         Paths::removeRecursively(path(QStringLiteral("Apps")));
         QFile::remove(path(QStringLiteral("Outside.icns")));
+    }
+    for (const HostileFiles::Kind kind : HostileFiles::kinds) {
+        const QString bundle = BundleFixture::make(path(QStringLiteral("Apps/Work.app")),
+                                                   {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}});
+        HostileFiles::make(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), kind);
+        EXPECT_EQ(FileIcons::icon(bundle, 2.0), expected) << HostileFiles::name(kind);
+        Paths::removeRecursively(path(QStringLiteral("Apps")));
     }
     // Documents, folders and a folder merely named like an app.
     BundleFixture::writeFile(path(QStringLiteral("notes.txt")), "text");

@@ -2,6 +2,7 @@
 #include "platform/icnsfile.h"
 
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QBuffer>
@@ -123,6 +124,26 @@ TEST_F(IcnsFileTest, NamesTheImageThatIsMissingOrWrong)
         else
             BundleFixture::writeFile(file, c.contents);
         EXPECT_EQ(failure(), QLatin1String(c.fileName) + QStringLiteral(": ") + QLatin1String(c.problem));
+    }
+}
+
+TEST_F(IcnsFileTest, NamesAnImageThatIsNoRegularFileOrTooLarge)
+{
+    const struct {
+        HostileFiles::Kind kind;
+        const char *problem;
+    } cases[] = {
+        {HostileFiles::Kind::fifo, "cannot be read (Invalid argument)"},
+        {HostileFiles::Kind::linkToDevZero, "cannot be read (Invalid argument)"},
+        {HostileFiles::Kind::sparseHuge, "cannot be read (File too large)"},
+    };
+    for (const auto &c : cases) {
+        writeIconset();
+        const QString file = iconset() + QStringLiteral("/icon_32x32.png");
+        QFile::remove(file);
+        HostileFiles::make(file, c.kind);
+        EXPECT_EQ(failure(), QStringLiteral("icon_32x32.png: ") + QLatin1String(c.problem)) << HostileFiles::name(c.kind);
+        QFile::remove(file);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/mainbundle.h"
 #include "platform/systemerror.h"
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -116,6 +117,13 @@ TEST_F(LoginItemTest, StatusFollowsTheEntry)
     for (const Case &c : cases) {
         BundleFixture::writeFile(entryFile(), c.contents);
         EXPECT_EQ(itemFor(bundle).status(), c.expected) << c.name;
+    }
+    // Something else in the entry's place is no entry that starts this bundle; reading it
+    // must neither wait nor fill the memory.
+    for (const HostileFiles::Kind kind : HostileFiles::kinds) {
+        QFile::remove(entryFile());
+        HostileFiles::make(entryFile(), kind);
+        EXPECT_EQ(itemFor(bundle).status(), LoginItem::Status::notFound) << HostileFiles::name(kind);
     }
 }
 

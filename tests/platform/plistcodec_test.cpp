@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/plistcodec.h"
 
+#include "support/hostilefiles.h"
+
 #include <QDateTime>
 #include <QPoint>
 #include <QUrl>
@@ -35,6 +37,68 @@ const char binaryPlist[] =
     "\x69\x73\x74\xa2\x0f\x10\x10\x01\xd1\x11\x12\x51\x6b\x51\x76\x08\x17\x1c\x27\x2d\x36\x3c\x41\x44"
     "\x45\x4a\x4e\x55\x5e\x63\x66\x68\x6b\x6d\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00"
     "\x00\x13\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x6f";
+
+/** The smallest width in bytes that holds `value`. */
+int widthFor(quint64 value)
+{
+    int width = 1;
+    while (width < 8 && value >> (8 * width) != 0)
+        width *= 2;
+    return width;
+}
+
+void appendBigEndian(QByteArray &out, quint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        out.append(char(value >> (8 * i)));
+}
+
+/** A binary property list of the given objects, the first one at the top; references in
+ *  them are `refSize` bytes wide. */
+QByteArray binaryLayout(const QList<QByteArray> &objects, int refSize)
+{
+    QByteArray data("bplist00");
+    QList<quint64> offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(quint64(data.size()));
+        data.append(object);
+    }
+    const quint64 table = quint64(data.size());
+    const int offsetSize = widthFor(table);
+    for (const quint64 offset : offsets)
+        appendBigEndian(data, offset, offsetSize);
+    data.append(QByteArray(6, '\0'));
+    data.append(char(offsetSize));
+    data.append(char(refSize));
+    appendBigEndian(data, quint64(objects.size()), 8);
+    appendBigEndian(data, 0, 8);
+    appendBigEndian(data, table, 8);
+    return data;
+}
+
+/** `levels` arrays, each but the last holding `fanOut` references to the next one: `levels`
+ *  deep, and with a fan-out of 2 they unfold into 2^levels values. */
+QByteArray binaryChain(int levels, int fanOut)
+{
+    const int refSize = widthFor(quint64(levels));
+    QList<QByteArray> objects;
+    for (int level = 1; level < levels; ++level) {
+        QByteArray array(1, char(0xA0 | fanOut));
+        for (int i = 0; i < fanOut; ++i)
+            appendBigEndian(array, quint64(level), refSize);
+        objects.append(array);
+    }
+    objects.append(QByteArray(1, char(0xA0)));
+    return binaryLayout(objects, refSize);
+}
+
+QVariant nestedLists(int depth)
+{
+    QVariant value = QVariantList();
+    for (int level = 1; level < depth; ++level)
+        value = QVariantList{value};
+    return value;
+}
 
 } // namespace
 
@@ -152,4 +216,48 @@ TEST(PlistCodec, RefusesValuesPlistsCannotHold)
     };
     for (const QVariant &value : values)
         EXPECT_FALSE(PlistCodec::toXml(value).has_value()) << value.typeName();
+}
+
+TEST(PlistCodec, NestingIsLimitedInBothFormatsBeforeParsing)
+{
+    ASSERT_EQ(PlistCodec::maxDepth, 256);
+    struct Case {
+        const char *name;
+        QByteArray data;
+        bool parses;
+    };
+    // Twenty thousand levels overflowed the stack of the recursive parsers: every reader of a
+    // planted Info.plist or preferences file crashed.
+    const Case cases[] = {
+        {"XML at the limit", HostileFiles::nestedXml(256), true},
+        {"XML one level deeper", HostileFiles::nestedXml(257), false},
+        {"XML 20000 levels", HostileFiles::nestedXml(20000), false},
+        {"binary at the limit", binaryChain(256, 1), true},
+        {"binary one level deeper", binaryChain(257, 1), false},
+        {"binary 20000 levels", binaryChain(20000, 1), false},
+        {"binary array that holds itself", binaryLayout({QByteArray("\xa1\x00", 2)}, 1), false},
+        {"binary whose shared arrays unfold into 2^40 values", binaryChain(40, 2), false},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QVariant> parsed = PlistCodec::parse(c.data);
+        EXPECT_EQ(parsed.has_value(), c.parses) << c.name;
+    }
+}
+
+TEST(PlistCodec, DataPastTheSizeLimitIsRefused)
+{
+    const QByteArray head = "<plist version=\"1.0\"><string>";
+    const QByteArray tail = "</string></plist>";
+    const qsizetype filler = PlistCodec::maxSize - head.size() - tail.size();
+    EXPECT_TRUE(PlistCodec::parse(head + QByteArray(filler, 'a') + tail).has_value());
+    EXPECT_FALSE(PlistCodec::parse(head + QByteArray(filler + 1, 'a') + tail).has_value());
+}
+
+TEST(PlistCodec, WritesOnlyWhatItWouldReadBack)
+{
+    const auto atLimit = PlistCodec::toXml(nestedLists(PlistCodec::maxDepth));
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(PlistCodec::parse(*atLimit), nestedLists(PlistCodec::maxDepth));
+    EXPECT_FALSE(PlistCodec::toXml(nestedLists(PlistCodec::maxDepth + 1)).has_value());
+    EXPECT_FALSE(PlistCodec::toXml(QVariantMap{{QStringLiteral("deep"), nestedLists(PlistCodec::maxDepth)}}).has_value());
 }
