@@ -2,7 +2,7 @@
 #include "panel/itemdrag.h"
 
 #include "panel/dragimage.h"
-#include "panel/screenplane.h"
+#include "platform/screenplane.h"
 
 #include <QGuiApplication>
 #include <QPainter>

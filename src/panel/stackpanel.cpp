@@ -3,12 +3,12 @@
 
 #include "app/log.h"
 #include "model/stackstore.h"
-#include "panel/accessibilitydisplay.h"
 #include "panel/panelkeys.h"
 #include "panel/panelmetrics.h"
 #include "panel/panelplacement.h"
-#include "panel/screenplane.h"
 #include "panel/stackview.h"
+#include "platform/accessibilitydisplay.h"
+#include "platform/screenplane.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -2,18 +2,18 @@
 #include "panel/stackview.h"
 
 #include "model/stackstore.h"
-#include "panel/accessibilitydisplay.h"
-#include "panel/apptile.h"
 #include "panel/approw.h"
+#include "panel/apptile.h"
 #include "panel/emptystate.h"
 #include "panel/fanitem.h"
 #include "panel/itemactions.h"
 #include "panel/itemdrag.h"
 #include "panel/namebubble.h"
 #include "panel/panelselection.h"
-#include "panel/screenplane.h"
 #include "panel/stackviewaccessible.h"
 #include "panel/vanisheffect.h"
+#include "platform/accessibilitydisplay.h"
+#include "platform/screenplane.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,9 +3,9 @@
 // virtual display. A development aid, not part of the product.
 #include "model/stackstore.h"
 #include "panel/panelselection.h"
-#include "panel/screenplane.h"
-#include "panel/stackpanel.h"
 #include "panel/sampleapps.h"
+#include "panel/stackpanel.h"
+#include "platform/screenplane.h"
 #include "support/testhome.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panel/accessibilitydisplay.h"
+#include "platform/accessibilitydisplay.h"
 
 #include "platform/defaults.h"
 

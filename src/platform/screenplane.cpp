@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panel/screenplane.h"
+#include "platform/screenplane.h"
 
 #include "platform/screens.h"
 
