@@ -69,24 +69,26 @@ struct WindowServerX11::State {
     /** The top-level windows from the bottom of the stack to its top. */
     std::vector<xcb_window_t> stacking()
     {
+        std::vector<xcb_window_t> windows;
         xcb_ewmh_get_windows_reply_t clients;
         xcb_generic_error_t *error = nullptr;
         if (xcb_ewmh_get_client_list_stacking_reply(&ewmh, xcb_ewmh_get_client_list_stacking(&ewmh, screen), &clients,
                                                     &error)) {
-            std::vector<xcb_window_t> windows(clients.windows, clients.windows + clients.windows_len);
+            windows.assign(clients.windows, clients.windows + clients.windows_len);
             xcb_ewmh_get_windows_reply_wipe(&clients);
-            if (!windows.empty())
-                return windows;
         }
         std::free(error);
+        if (!windows.empty())
+            return windows;
         // Without a window manager there is no stacking list; the root's children are the
         // top-level windows, listed bottom to top.
         error = nullptr;
         const auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), &error), error);
-        if (!tree)
-            return {};
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        return {children, children + xcb_query_tree_children_length(tree.get())};
+        if (tree) {
+            const xcb_window_t *children = xcb_query_tree_children(tree.get());
+            windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        return windows;
     }
 
     /** The viewable windows with their frames in the program's plane, frontmost first. All
