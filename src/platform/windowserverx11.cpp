@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowserverx11.h"
 
+#include "platform/screenplane.h"
 #include "platform/screens.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -37,6 +39,16 @@ QString processName(qint64 pid)
     if (!comm.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+/** The plane the display's frames are placed in. Qt's screens describe this display only
+ *  when Qt shows its own windows on it; otherwise the root window is the one screen, at a
+ *  ratio of 1. */
+ScreenPlane planeOf(const xcb_get_geometry_reply_t &root)
+{
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return ScreenPlane::current();
+    return ScreenPlane({{QRectF(0, 0, root.width, root.height), 1}});
 }
 
 } // namespace
@@ -111,6 +123,8 @@ struct WindowServerX11::State {
 
         xcb_generic_error_t *error = nullptr;
         const auto rootGeometry = take(xcb_get_geometry_reply(connection, rootCookie, &error), error);
+        // Every reply is taken even without the root's: xcb keeps untaken ones for good.
+        const ScreenPlane plane = rootGeometry ? planeOf(*rootGeometry) : ScreenPlane({});
         std::vector<Placed> result;
         for (std::size_t i = 0; i < order.size(); ++i) {
             error = nullptr;
@@ -122,7 +136,7 @@ struct WindowServerX11::State {
             if (!rootGeometry || !attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             const QRectF topDown(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-            result.push_back({order[i], Screens::flipped(topDown, rootGeometry->height)});
+            result.push_back({order[i], plane.fromDevice(topDown)});
         }
         std::reverse(result.begin(), result.end());
         return result;
