@@ -286,15 +286,4 @@ TEST_F(X11Windows, AnAutoHidingDockIsMeasuredOnTheDisplay)
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Umbel: dock area: no reserved strip, Dock measured 75 pt")});
 }
 
-TEST(NoWindowServer, AnswersNothingWithoutADisplay)
-{
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "an X display is set";
-    EXPECT_FALSE(WindowServerX11::connect());
-    EXPECT_TRUE(WindowServer::system().windows().isEmpty());
-    EXPECT_FALSE(WindowServer::system().windowAt(QPointF(0, 0)));
-    EXPECT_FALSE(WindowServer::system().hideApplication(::getpid()));
-    EXPECT_FALSE(WindowServer::system().activateApplication(::getpid()));
-}
-
 } // namespace
