@@ -5,6 +5,7 @@
 #include "platform/windowserver.h"
 #include "support/capturinglog.h"
 #include "support/testhome.h"
+#include "support/xproperties.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,8 +14,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,8 +36,7 @@ protected:
         ASSERT_EQ(screen->geometry(), QRect(0, 0, 960, 540)) << "run on a display of 1920 × 1080";
         connection = xcb_connect(nullptr, nullptr);
         ASSERT_FALSE(xcb_connection_has_error(connection));
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        if (property(root, "_NET_SUPPORTING_WM_CHECK") != XCB_ATOM_NONE)
+        if (XProperties::windowManagerRuns(connection, *xcb_setup_roots_iterator(xcb_get_setup(connection)).data))
             GTEST_SKIP() << "a window manager would move the test windows";
     }
 
@@ -48,25 +46,6 @@ protected:
         if (connection)
             xcb_disconnect(connection);
         TestHome::TearDown();
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    /** The type of the window's property, XCB_ATOM_NONE when it has none. */
-    xcb_atom_t property(xcb_window_t window, const char *name)
-    {
-        const auto cookie = xcb_get_property(connection, 0, window, atom(name), XCB_ATOM_ANY, 0, 1);
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-        const xcb_atom_t type = reply ? reply->type : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return type;
     }
 
     /** A Qt window at `geometry` in Qt's plane, shown; Qt places it in device pixels. */
@@ -83,9 +62,8 @@ protected:
     /** Marks the window as a Dock, as docks mark theirs. */
     void markAsDock(const QWindow &window)
     {
-        const uint32_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                            atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+        XProperties::set(connection, static_cast<xcb_window_t>(window.winId()), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+                         XProperties::atom(connection, "_NET_WM_WINDOW_TYPE_DOCK"));
         xcb_flush(connection);
     }
 
