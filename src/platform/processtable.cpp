@@ -52,9 +52,9 @@ QString bundleOf(const QString &executable)
 }
 
 /** A zombie or dead process, or one that vanished since it was listed. */
-bool isTerminated(qint64 pid)
+bool isTerminated(const QByteArray &procRoot, qint64 pid)
 {
-    const QByteArray file = "/proc/" + QByteArray::number(pid) + "/stat";
+    const QByteArray file = procRoot + '/' + QByteArray::number(pid) + "/stat";
     const UniqueFd fd(::open(file.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return true;
@@ -124,10 +124,10 @@ bool sendSignal(qint64 pid, int signal)
 
 namespace ProcessTable {
 
-QList<std::pair<qint64, QString>> executables()
+QList<std::pair<qint64, QString>> executables(const QString &procRoot)
 {
     QList<std::pair<qint64, QString>> result;
-    DIR *proc = ::opendir("/proc");
+    DIR *proc = ::opendir(QFile::encodeName(procRoot).constData());
     if (proc == nullptr)
         return result;
     const int procFd = ::dirfd(proc);
@@ -153,10 +153,11 @@ QList<std::pair<qint64, QString>> executables()
     return result;
 }
 
-QList<RunningApplication> applications()
+QList<RunningApplication> applications(const QString &procRoot)
 {
     QList<RunningApplication> result;
-    const auto processes = executables();
+    const QByteArray root = QFile::encodeName(procRoot);
+    const auto processes = executables(procRoot);
     result.reserve(processes.size());
     // Processes of one bundle (copies, helpers) share its identifier within a scan.
     QHash<QString, QString> identifiers;
@@ -170,7 +171,7 @@ QList<RunningApplication> applications()
             if (known == identifiers.constEnd())
                 known = identifiers.insert(app.bundlePath, identifierOf(app.bundlePath));
             app.bundleIdentifier = *known;
-            app.isTerminated = isTerminated(pid);
+            app.isTerminated = isTerminated(root, pid);
         }
         result.append(std::move(app));
     }

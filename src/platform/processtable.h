@@ -8,14 +8,15 @@
 
 #include <utility>
 
-/** The system's processes, read from /proc. A process counts when its executable link can be
- *  read: kernel threads, zombies and other users' processes are left out. */
+/** The system's processes, read from /proc (or a folder laid out like it). A process counts
+ *  when its executable link can be read: kernel threads, zombies and other users' processes
+ *  are left out. */
 namespace ProcessTable {
 /** Each process as (pid, executable), pid ascending: the cheap form for noticing changes. */
-QList<std::pair<qint64, QString>> executables();
+QList<std::pair<qint64, QString>> executables(const QString &procRoot = QStringLiteral("/proc"));
 /** Each process, pid ascending, with its bundle and identifier. The terminated flag is read
- *  for bundle processes only; a process that vanishes meanwhile counts as terminated. */
-QList<RunningApplication> applications();
+ *  for bundle processes only: a zombie or dead state, or a process that vanished meanwhile. */
+QList<RunningApplication> applications(const QString &procRoot = QStringLiteral("/proc"));
 /** Asks the process to quit (SIGTERM); false when no signal could be sent. */
 bool terminate(qint64 pid);
 /** Ends the process at once (SIGKILL); false when no signal could be sent. */

@@ -7,32 +7,85 @@
 #include <QScreen>
 
 namespace {
-/** The Qt y of the primary screen's bottom edge. */
-double axis()
+
+/** The screen's geometry in device pixels: Qt keeps its origin and scales its size. */
+QRectF deviceGeometry(const ScreenPlane::Screen &screen)
 {
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return 0;
-    const QRectF geometry(primary->geometry());
-    return geometry.y() + geometry.height();
+    return {screen.geometry.topLeft(), screen.geometry.size() * screen.ratio};
 }
+
 } // namespace
 
-namespace ScreenPlane {
-
-QPointF toProgram(const QPointF &qtPoint)
+ScreenPlane::ScreenPlane(QList<Screen> screens)
+    : m_screens(std::move(screens))
 {
-    return {qtPoint.x(), axis() - qtPoint.y()};
+    if (!m_screens.isEmpty())
+        m_axis = m_screens.first().geometry.bottom();
 }
 
-QRectF toProgram(const QRectF &qtRect)
+ScreenPlane ScreenPlane::current()
 {
-    return Screens::flipped(qtRect, axis());
+    QList<Screen> screens;
+    // Qt's screens on X11 report a ratio of 1 themselves, so the screen's ratio is all the
+    // scaling Qt applies between device pixels and its plane.
+    for (const QScreen *screen : qtScreens())
+        screens.append({QRectF(screen->geometry()), screen->devicePixelRatio()});
+    return ScreenPlane(std::move(screens));
 }
 
-QRectF toQt(const QRectF &programRect)
+QList<const QScreen *> ScreenPlane::qtScreens()
 {
-    return Screens::flipped(programRect, axis());
+    QList<const QScreen *> result;
+    const QScreen *primary = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!primary)
+        return result;
+    result.append(primary);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            result.append(screen);
+    }
+    return result;
 }
 
-} // namespace ScreenPlane
+QPointF ScreenPlane::toProgram(const QPointF &qtPoint) const
+{
+    return {qtPoint.x(), m_axis - qtPoint.y()};
+}
+
+QRectF ScreenPlane::toProgram(const QRectF &qtRect) const
+{
+    return {qtRect.x(), m_axis - qtRect.y() - qtRect.height(), qtRect.width(), qtRect.height()};
+}
+
+QRectF ScreenPlane::toQt(const QRectF &programRect) const
+{
+    // Mirroring is its own inverse.
+    return toProgram(programRect);
+}
+
+QRectF ScreenPlane::fromDevice(const QRectF &deviceRect) const
+{
+    const Screen *screen = screenForDevice(deviceRect);
+    if (!screen)
+        return toProgram(deviceRect);
+    const QPointF origin = screen->geometry.topLeft();
+    const double ratio = screen->ratio > 0 ? screen->ratio : 1;
+    const QRectF qtRect(origin + (deviceRect.topLeft() - origin) / ratio, deviceRect.size() / ratio);
+    return toProgram(qtRect);
+}
+
+const ScreenPlane::Screen *ScreenPlane::screenForDevice(const QRectF &deviceRect) const
+{
+    if (m_screens.isEmpty())
+        return nullptr;
+    const QPointF centre = deviceRect.isEmpty() ? deviceRect.topLeft() : deviceRect.center();
+    const Screen *overlapped = nullptr;
+    for (const Screen &screen : m_screens) {
+        const QRectF device = deviceGeometry(screen);
+        if (Screens::contains(device, centre))
+            return &screen;
+        if (device.intersects(deviceRect))
+            overlapped = &screen;
+    }
+    return overlapped ? overlapped : &m_screens.first();
+}

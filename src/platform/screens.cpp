@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/screens.h"
 
+#include "platform/screenplane.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 namespace {
 
-Screens::Screen describe(const QScreen &screen, double axis)
+Screens::Screen describe(const QScreen &screen, const ScreenPlane &plane)
 {
-    return {screen.name(), Screens::displayID(screen.name()), Screens::flipped(QRectF(screen.geometry()), axis),
-            Screens::flipped(QRectF(screen.availableGeometry()), axis)};
+    return {screen.name(), Screens::displayID(screen.name()), plane.toProgram(QRectF(screen.geometry())),
+            plane.toProgram(QRectF(screen.availableGeometry()))};
 }
 
 /** Qt's screens, asked afresh on every call: screens come and go. */
@@ -18,18 +20,10 @@ class SystemScreens final : public Screens {
 public:
     QList<Screen> all() const override
     {
+        const ScreenPlane plane = ScreenPlane::current();
         QList<Screen> result;
-        if (!qGuiApp)
-            return result;
-        const QScreen *primary = QGuiApplication::primaryScreen();
-        if (!primary)
-            return result;
-        const double axis = primaryAxis(*primary);
-        result.append(describe(*primary, axis));
-        for (const QScreen *screen : QGuiApplication::screens()) {
-            if (screen != primary)
-                result.append(describe(*screen, axis));
-        }
+        for (const QScreen *screen : ScreenPlane::qtScreens())
+            result.append(describe(*screen, plane));
         return result;
     }
 
@@ -38,17 +32,9 @@ public:
         if (!qGuiApp)
             return std::nullopt;
         const QWindow *focused = QGuiApplication::focusWindow();
-        const QScreen *primary = QGuiApplication::primaryScreen();
-        if (!focused || !focused->screen() || !primary)
+        if (!focused || !focused->screen())
             return std::nullopt;
-        return describe(*focused->screen(), primaryAxis(*primary));
-    }
-
-private:
-    static double primaryAxis(const QScreen &primary)
-    {
-        const QRectF geometry(primary.geometry());
-        return geometry.y() + geometry.height();
+        return describe(*focused->screen(), ScreenPlane::current());
     }
 };
 
@@ -84,11 +70,6 @@ quint32 Screens::displayID(const QString &name)
         hash *= 16777619u;
     }
     return hash;
-}
-
-QRectF Screens::flipped(const QRectF &rect, double axis)
-{
-    return {rect.x(), axis - rect.y() - rect.height(), rect.width(), rect.height()};
 }
 
 bool Screens::contains(const QRectF &rect, const QPointF &point)

@@ -8,8 +8,7 @@
 
 #include <optional>
 
-/** The screens in the program's plane: points, origin at the bottom-left corner of the
- *  primary screen, y growing upwards. A rectangle's y is its bottom edge. */
+/** The screens in the program's plane (see ScreenPlane). */
 class Screens {
 public:
     struct Screen {
@@ -38,9 +37,6 @@ public:
     static const Screens &system();
     /** A 32-bit FNV-1a hash of the name's UTF-8 bytes: the same in every process and run. */
     static quint32 displayID(const QString &name);
-    /** Mirrors a rectangle between Qt's top-left plane and the program's bottom-left one.
-     *  `axis` is the Qt y of the primary screen's bottom edge. It is its own inverse. */
-    static QRectF flipped(const QRectF &rect, double axis);
     /** Left and bottom edges inside, right and top edges outside. */
     static bool contains(const QRectF &rect, const QPointF &point);
 };

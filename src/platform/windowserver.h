@@ -9,7 +9,7 @@
 #include <optional>
 
 /** What the window server tells about the windows on screen, in the program's plane (see
- *  Screens). Without a reachable window server every query answers nothing. */
+ *  ScreenPlane). Without a reachable window server every query answers nothing. */
 class WindowServer {
 public:
     enum class Kind {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowserverx11.h"
 
+#include "platform/screenplane.h"
 #include "platform/screens.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -39,6 +41,16 @@ QString processName(qint64 pid)
     return QString::fromUtf8(comm.readAll()).trimmed();
 }
 
+/** The plane the display's frames are placed in. Qt's screens describe this display only
+ *  when Qt shows its own windows on it; otherwise the root window is the one screen, at a
+ *  ratio of 1. */
+ScreenPlane planeOf(const xcb_get_geometry_reply_t &root)
+{
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return ScreenPlane::current();
+    return ScreenPlane({{QRectF(0, 0, root.width, root.height), 1}});
+}
+
 } // namespace
 
 struct WindowServerX11::State {
@@ -69,24 +81,26 @@ struct WindowServerX11::State {
     /** The top-level windows from the bottom of the stack to its top. */
     std::vector<xcb_window_t> stacking()
     {
+        std::vector<xcb_window_t> windows;
         xcb_ewmh_get_windows_reply_t clients;
         xcb_generic_error_t *error = nullptr;
         if (xcb_ewmh_get_client_list_stacking_reply(&ewmh, xcb_ewmh_get_client_list_stacking(&ewmh, screen), &clients,
                                                     &error)) {
-            std::vector<xcb_window_t> windows(clients.windows, clients.windows + clients.windows_len);
+            windows.assign(clients.windows, clients.windows + clients.windows_len);
             xcb_ewmh_get_windows_reply_wipe(&clients);
-            if (!windows.empty())
-                return windows;
         }
         std::free(error);
+        if (!windows.empty())
+            return windows;
         // Without a window manager there is no stacking list; the root's children are the
         // top-level windows, listed bottom to top.
         error = nullptr;
         const auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), &error), error);
-        if (!tree)
-            return {};
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        return {children, children + xcb_query_tree_children_length(tree.get())};
+        if (tree) {
+            const xcb_window_t *children = xcb_query_tree_children(tree.get());
+            windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        return windows;
     }
 
     /** The viewable windows with their frames in the program's plane, frontmost first. All
@@ -109,6 +123,8 @@ struct WindowServerX11::State {
 
         xcb_generic_error_t *error = nullptr;
         const auto rootGeometry = take(xcb_get_geometry_reply(connection, rootCookie, &error), error);
+        // Every reply is taken even without the root's: xcb keeps untaken ones for good.
+        const ScreenPlane plane = rootGeometry ? planeOf(*rootGeometry) : ScreenPlane({});
         std::vector<Placed> result;
         for (std::size_t i = 0; i < order.size(); ++i) {
             error = nullptr;
@@ -120,7 +136,7 @@ struct WindowServerX11::State {
             if (!rootGeometry || !attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             const QRectF topDown(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-            result.push_back({order[i], Screens::flipped(topDown, rootGeometry->height)});
+            result.push_back({order[i], plane.fromDevice(topDown)});
         }
         std::reverse(result.begin(), result.end());
         return result;

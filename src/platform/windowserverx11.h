@@ -8,8 +8,8 @@
 /** The window server of an X11 display, through xcb and the EWMH hints: the window
  *  manager's stacking list, or the root's children when no window manager runs; owners
  *  from _NET_WM_PID, kinds from _NET_WM_WINDOW_TYPE, alpha from _NET_WM_WINDOW_OPACITY.
- *  Only viewable windows count. Frames are flipped about the root window's bottom edge,
- *  which is the primary screen's on a single screen or a row of equally tall ones. */
+ *  Only viewable windows count. Frames go from device pixels into the program's plane
+ *  through ScreenPlane, with Qt's screens when Qt runs on this display. */
 class WindowServerX11 final : public WindowServer {
 public:
     /** Connects to the display $DISPLAY names; nullptr when it cannot be reached. */

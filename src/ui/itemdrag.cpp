@@ -69,7 +69,8 @@ DragEnd ItemDrag::finish(DragTracker::Stop stop)
 
 void ItemDrag::track()
 {
-    m_tracker.track(ScreenPlane::toProgram(QPointF(m_pointer)), m_keepZone(), std::chrono::steady_clock::now());
+    m_tracker.track(ScreenPlane::current().toProgram(QPointF(m_pointer)), m_keepZone(),
+                    std::chrono::steady_clock::now());
     showRemoveCursor(m_tracker.removeCursorShown());
 }
 

@@ -181,7 +181,7 @@ void StackPanel::position()
     if (placement.fanMirrored && *placement.fanMirrored != m_store.fanMirrored())
         m_store.setFanMirrored(*placement.fanMirrored);
     m_growAnchor = placement.growAnchor;
-    const QRectF frame = ScreenPlane::toQt(QRectF(placement.origin, input.size));
+    const QRectF frame = ScreenPlane::current().toQt(QRectF(placement.origin, input.size));
     move(frame.topLeft().toPoint());
 }
 

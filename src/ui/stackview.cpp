@@ -490,7 +490,7 @@ void StackView::beginDrag(const QPoint &pointer)
                                         [self]() -> std::optional<QRectF> {
                                             if (!self || !self->window())
                                                 return std::nullopt;
-                                            const QRectF frame = ScreenPlane::toProgram(
+                                            const QRectF frame = ScreenPlane::current().toProgram(
                                                 QRectF(self->window()->frameGeometry()));
                                             return DragTracker::keepZone(frame, bubbleRoom(self->m_store));
                                         });

@@ -118,6 +118,100 @@ TEST_F(ProcessTableTest, ZombieIsLeftOutWhileItsSiblingIsListed)
     EXPECT_TRUE(std::none_of(listed.begin(), listed.end(), [&](const auto &entry) { return entry.first == zombie.pid(); }));
 }
 
+/** A folder laid out like /proc: a zombie's executable link cannot be read in the real one,
+ *  so only a tree of our own reaches the states a process passes through while it exits. */
+class FakeProcTest : public ProcessTableTest {
+protected:
+    void SetUp() override
+    {
+        ProcessTableTest::SetUp();
+        bundle = BundleFixture::make(path(QStringLiteral("Fake.app")),
+                                     {{QStringLiteral("CFBundleIdentifier"), identifier}});
+        QDir().mkpath(proc());
+    }
+
+    QString proc() const { return path(QStringLiteral("proc")); }
+
+    /** /proc/<entry>/exe pointing at `executable` (none when empty), and /proc/<entry>/stat
+     *  holding `stat` (none when null). */
+    void addProcess(const QString &entry, const QString &executable, const QByteArray &stat)
+    {
+        const QString folder = proc() + QLatin1Char('/') + entry;
+        QDir().mkpath(folder);
+        const QByteArray link = QFile::encodeName(folder + QStringLiteral("/exe"));
+        if (!executable.isEmpty()) {
+            ASSERT_EQ(::symlink(QFile::encodeName(executable).constData(), link.constData()), 0);
+        }
+        if (!stat.isNull())
+            BundleFixture::writeFile(folder + QStringLiteral("/stat"), stat);
+    }
+
+    QString bundle;
+};
+
+TEST_F(FakeProcTest, ExitingBundleProcessesCountAsTerminated)
+{
+    const struct {
+        qint64 pid;
+        QByteArray stat;
+        bool terminated;
+    } cases[] = {
+        {100, "100 (Umbel) S 1 100 100 0 -1 4194560", false},
+        {101, "101 (Umbel) R 1 101 101 0 -1 4194560", false},
+        {102, "102 (Umbel) D 1 102 102 0 -1 4194560", false},
+        {103, "103 (Umbel) Z 1 103 103 0 -1 4227084", true},
+        {104, "104 (Umbel) X 1 104 104 0 -1 4227084", true},
+        {105, "105 (Umbel) x 1 105 105 0 -1 4227084", true},
+        // The name may hold ") Z (" itself: the state follows the last parenthesis.
+        {106, "106 (a) Z (b) S 1 106 106 0 -1 4194560", false},
+        {107, "107 (a) S (b) Z 1 107 107 0 -1 4227084", true},
+        // Gone between listing and reading its state, or a state that cannot be read.
+        {108, QByteArray(), true},
+        {109, "", true},
+        {110, "110 (Umbel", true},
+    };
+    for (const auto &c : cases)
+        addProcess(QString::number(c.pid), executable(bundle), c.stat);
+
+    const QList<RunningApplication> apps = ProcessTable::applications(proc());
+    ASSERT_EQ(apps.size(), std::size(cases));
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        SCOPED_TRACE(cases[i].pid);
+        EXPECT_EQ(apps[i].pid, cases[i].pid);
+        EXPECT_EQ(apps[i].bundlePath, bundle);
+        EXPECT_EQ(apps[i].bundleIdentifier, identifier);
+        EXPECT_EQ(apps[i].isTerminated, cases[i].terminated);
+    }
+}
+
+TEST_F(FakeProcTest, OnlyPidEntriesWithAReadableExecutableAreListedInPidOrder)
+{
+    const QString tool = path(QStringLiteral("bin/tool"));
+    const QByteArray running = "1 (tool) S 0 1 1 0 -1 4194560";
+    addProcess(QStringLiteral("1000"), tool, running);
+    addProcess(QStringLiteral("99"), tool, running);
+    addProcess(QStringLiteral("200"), executable(bundle) + QStringLiteral(" (deleted)"), running);
+    // How a zombie or a kernel thread looks: no executable to name.
+    addProcess(QStringLiteral("300"), QString(), "300 (Umbel) Z 1 300 300 0 -1 4227084");
+    addProcess(QStringLiteral("self"), tool, running);
+    addProcess(QStringLiteral("12ab"), tool, running);
+    addProcess(QStringLiteral("0"), tool, running);
+
+    const QList<std::pair<qint64, QString>> expected = {{99, tool}, {200, executable(bundle)}, {1000, tool}};
+    EXPECT_EQ(ProcessTable::executables(proc()), expected);
+    const QList<RunningApplication> apps = ProcessTable::applications(proc());
+    ASSERT_EQ(apps.size(), 3);
+    EXPECT_EQ(apps[1].bundlePath, bundle);
+    EXPECT_TRUE(apps[0].bundlePath.isEmpty());
+    EXPECT_FALSE(apps[0].isTerminated);
+}
+
+TEST_F(FakeProcTest, MissingProcFolderListsNothing)
+{
+    EXPECT_TRUE(ProcessTable::executables(path(QStringLiteral("nowhere"))).isEmpty());
+    EXPECT_TRUE(ProcessTable::applications(path(QStringLiteral("nowhere"))).isEmpty());
+}
+
 TEST_F(ProcessTableTest, ListIsInPidOrderAndHoldsThisProcess)
 {
     const auto apps = ProcessTable::applications();

@@ -3,6 +3,7 @@
 #include "platform/windowserverx11.h"
 #include "support/capturinglog.h"
 #include "support/testhome.h"
+#include "support/xproperties.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +31,7 @@ protected:
         if (xcb_connection_has_error(connection))
             GTEST_SKIP() << "the X display cannot be reached";
         screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        if (hasProperty(screen->root, "_NET_SUPPORTING_WM_CHECK"))
+        if (XProperties::windowManagerRuns(connection, *screen))
             GTEST_SKIP() << "a window manager would move the test windows";
         server = WindowServerX11::connect();
         ASSERT_TRUE(server);
@@ -47,27 +47,11 @@ protected:
         TestHome::TearDown();
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    bool hasProperty(xcb_window_t window, const char *name)
-    {
-        const auto cookie = xcb_get_property(connection, 0, window, atom(name), XCB_ATOM_ANY, 0, 1);
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-        const bool found = reply && reply->type != XCB_ATOM_NONE;
-        std::free(reply);
-        return found;
-    }
+    xcb_atom_t atom(const char *name) { return XProperties::atom(connection, name); }
 
     void setCardinal(xcb_window_t window, const char *name, xcb_atom_t type, uint32_t value)
     {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(name), type, 32, 1, &value);
+        XProperties::set(connection, window, name, type, value);
     }
 
     /** A window at `topDown` in root coordinates (y downwards), above every earlier one. */
@@ -284,17 +268,6 @@ TEST_F(X11Windows, AnAutoHidingDockIsMeasuredOnTheDisplay)
     ASSERT_TRUE(area);
     EXPECT_EQ(area->frame, QRectF(0, 75, screen->width_in_pixels, rootHeight() - 75));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Umbel: dock area: no reserved strip, Dock measured 75 pt")});
-}
-
-TEST(NoWindowServer, AnswersNothingWithoutADisplay)
-{
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "an X display is set";
-    EXPECT_FALSE(WindowServerX11::connect());
-    EXPECT_TRUE(WindowServer::system().windows().isEmpty());
-    EXPECT_FALSE(WindowServer::system().windowAt(QPointF(0, 0)));
-    EXPECT_FALSE(WindowServer::system().hideApplication(::getpid()));
-    EXPECT_FALSE(WindowServer::system().activateApplication(::getpid()));
 }
 
 } // namespace

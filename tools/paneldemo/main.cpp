@@ -74,7 +74,7 @@ int main(int argc, char **argv)
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double x = parser.isSet(anchorX) ? parser.value(anchorX).toDouble() : screen.center().x();
-    panel.show(ScreenPlane::toProgram(QPointF(x, screen.bottom())));
+    panel.show(ScreenPlane::current().toProgram(QPointF(x, screen.bottom())));
 
     if (parser.isSet(screenshot)) {
         QTimer::singleShot(500, &panel, [&] {
