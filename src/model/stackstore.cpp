@@ -8,17 +8,15 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,10 +39,11 @@ QString displayName(const QString &path)
     return name;
 }
 
-std::optional<QDateTime> modificationDate(const struct stat &info)
+std::optional<QDateTime> modificationDate(const std::optional<FileStamp> &stamp)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
-                                          Qt::UTC);
+    if (!stamp)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(stamp->modified / 1000000, Qt::UTC);
 }
 
 struct Resolution {
@@ -101,11 +100,10 @@ private:
         if (bookmark)
             result.bookmarks.insert(stored.id, *bookmark);
 
-        struct stat info {};
-        const bool exists = ::stat(QFile::encodeName(url).constData(), &info) == 0;
-        const bool missing = !exists || inTrash(url, info.st_dev)
+        const auto stamp = FileStamp::of(url);
+        const bool missing = !stamp || inTrash(url, stamp->device)
             || !(resolved ? ApplicationBundle::isResolvedApplication(url) : ApplicationBundle::isApplication(url));
-        const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(info);
+        const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(stamp);
         if (old != nullptr && old->url == url && old->isMissing == missing && old->modified == modified)
             return *old;
         if (missing)
@@ -115,7 +113,7 @@ private:
 
     /** The Trash an item would go to depends only on its volume, so it is looked up once per
      *  volume and pass. */
-    bool inTrash(const QString &path, dev_t device)
+    bool inTrash(const QString &path, quint64 device)
     {
         auto prefix = m_trashByDevice.constFind(device);
         if (prefix == m_trashByDevice.constEnd()) {
@@ -127,7 +125,7 @@ private:
 
     const QHash<QUuid, StackEntry> &m_existing;
     const double m_iconScale;
-    QHash<dev_t, QString> m_trashByDevice;
+    QHash<quint64, QString> m_trashByDevice;
 };
 
 } // namespace
@@ -202,10 +200,8 @@ int StackStore::add(const QStringList &paths)
         const QString url = Paths::canonical(path);
         if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.url == url; }))
             continue;
-        struct stat info {};
-        const bool readable = ::stat(QFile::encodeName(url).constData(), &info) == 0;
         const StackEntry entry{QUuid::createUuid(), url, displayName(url), icon(url, m_iconScale), false,
-                               readable ? modificationDate(info) : std::nullopt};
+                               modificationDate(FileStamp::of(url))};
         if (const QByteArray bookmark = Bookmark::create(url); !bookmark.isEmpty())
             m_bookmarks.insert(entry.id, bookmark);
         else
