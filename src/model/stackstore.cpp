@@ -50,6 +50,8 @@ struct Resolution {
     QList<StackEntry> entries;
     QHash<QUuid, QByteArray> bookmarks;
     bool moved = false;
+    /** A bookmark was replaced by a fresh one, which only a save keeps. */
+    bool renewed = false;
 };
 
 /** Turns stored entries back into live ones. One pass costs about three file-status calls per
@@ -90,8 +92,10 @@ private:
                 url = old != nullptr && old->url == found->path ? found->path : Paths::canonical(found->path);
                 resolved = true;
                 if (found->stale) {
-                    if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty())
+                    if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty() && fresh != *bookmark) {
                         bookmark = fresh;
+                        result.renewed = true;
+                    }
                 }
                 if (url != stored.path)
                     result.moved = true;
@@ -182,7 +186,7 @@ void StackStore::load()
     Resolution resolution = Resolver({}, m_iconScale).resolve(*stored);
     setEntries(std::move(resolution.entries));
     m_bookmarks = std::move(resolution.bookmarks);
-    if (resolution.moved)
+    if (resolution.moved || resolution.renewed)
         save();
 }
 
@@ -267,6 +271,8 @@ void StackStore::refresh()
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.entries != m_entries) {
         setEntries(std::move(resolution.entries));
+        save();
+    } else if (resolution.renewed) {
         save();
     }
 }

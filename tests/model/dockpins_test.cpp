@@ -3,7 +3,9 @@
 #include "model/dockpins.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
+#include "platform/filestamp.h"
 #include "platform/paths.h"
+#include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 
@@ -82,6 +84,24 @@ TEST_F(DockPinsTest, LocationsComeFromTheBookmarkElseTheURLText)
     EXPECT_EQ(tile->bookmark, deadBookmark);
     EXPECT_EQ(tile->urlText, fileURL(work));
     EXPECT_FALSE(DockPins::tile(gone));
+}
+
+TEST_F(DockPinsTest, TheTileOfADeletedAppDoesNotPinTheAppThatTookItsInode)
+{
+    // Foo.app was pinned, then deleted; Mail.app got its inode number in the same folder.
+    const QString foo = path(QStringLiteral("Applications/Foo.app"));
+    const FileStamp mailStamp = FileStamp::of(mail).value();
+    std::optional<qint64> fooBirth;
+    if (mailStamp.birthTime)
+        fooBirth = *mailStamp.birthTime - 1;
+    const BookmarkRecord::Item fooItem{foo, mailStamp.device, mailStamp.inode, fooBirth, QStringLiteral("Foo.app")};
+    for (const QByteArray &book : {BookmarkRecord::firstVersion(fooItem), BookmarkRecord::secondVersion(fooItem)}) {
+        pin({dockTile(book, fileURL(foo), 1)});
+        EXPECT_FALSE(DockPins::isPinned(mail));
+        EXPECT_FALSE(DockPins::tile(mail));
+        EXPECT_EQ(DockPins::pinnedURLs(), QStringList{foo + QLatin1Char('/')});
+        EXPECT_TRUE(DockPins::renamePending().isEmpty());
+    }
 }
 
 TEST_F(DockPinsTest, BundlesCompareWithSymbolicLinksResolved)

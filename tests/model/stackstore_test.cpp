@@ -3,9 +3,12 @@
 
 #include "model/missingappicon.h"
 #include "model/stackstoresettings.h"
+#include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/paths.h"
+#include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 
@@ -24,31 +27,27 @@ namespace {
 
 const QString domain = QStringLiteral("der.uzarudi.dazad.test");
 
-/** Identifies one version of the defaults file: every write lands as a new file. */
-struct FileStamp {
-    ino_t inode = 0;
-    timespec modified{};
-    bool operator==(const FileStamp &other) const
-    {
-        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
-            && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 class StackStoreTest : public TestHome {
 protected:
     QString app(const QString &relative) { return BundleFixture::make(path(relative)); }
     std::unique_ptr<StackStore> open() { return std::make_unique<StackStore>(domain); }
 
-    void writeEntries(const QByteArray &json) { Defaults(domain).setValue(StackStoreSettings::entriesKey, json); }
+    void writeEntries(const QVariant &value) { Defaults(domain).setValue(StackStoreSettings::entriesKey, value); }
     QByteArray storedJson() const { return Defaults(domain).value(StackStoreSettings::entriesKey).toByteArray(); }
     QJsonArray storedArray() const { return QJsonDocument::fromJson(storedJson()).array(); }
-    FileStamp stamp() const
+    /** One stored entry as JSON text. */
+    static QByteArray element(const char *id, const QString &path, const char *name,
+                              const std::optional<QByteArray> &bookmark = std::nullopt)
     {
-        struct stat info {};
-        ::stat(QFile::encodeName(Defaults::fileFor(domain)).constData(), &info);
-        return {info.st_ino, info.st_mtim};
+        QJsonObject object{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("path"), path},
+                           {QStringLiteral("name"), QString::fromUtf8(name)}};
+        if (bookmark)
+            object.insert(QStringLiteral("bookmark"), QString::fromLatin1(bookmark->toBase64()));
+        return QJsonDocument(QJsonArray{object}).toJson(QJsonDocument::Compact).sliced(1).chopped(1);
     }
+    /** Every write lands as a new file, so this changes with each one. */
+    std::optional<FileStamp> stamp() const { return FileStamp::of(Defaults::fileFor(domain)); }
     static bool rename(const QString &from, const QString &to)
     {
         QDir().mkpath(QFileInfo(to).path());
@@ -118,7 +117,7 @@ TEST_F(StackStoreTest, DocumentsFoldersAndAppsAlreadyThereAddNothingAndSaveNothi
         path(QStringLiteral("AppsLink/Work.app")), path(QStringLiteral("Apps/../Apps/./Work.app")),
     };
     for (const QString &item : cases) {
-        const FileStamp before = stamp();
+        const auto before = stamp();
         EXPECT_EQ(store->add({item}), 0) << item.toStdString();
         EXPECT_EQ(stamp(), before) << item.toStdString();
     }
@@ -201,6 +200,57 @@ TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
     }
 }
 
+TEST_F(StackStoreTest, ADeletedAppStaysMissingWhenAnotherAppTakesItsInode)
+{
+    // Foo.app was deleted and Bar.app got its inode number in the same folder.
+    const QString bar = app(QStringLiteral("Applications/Bar.app"));
+    const QString foo = path(QStringLiteral("Applications/Foo.app"));
+    const FileStamp barStamp = FileStamp::of(bar).value();
+    std::optional<qint64> fooBirth;
+    if (barStamp.birthTime)
+        fooBirth = *barStamp.birthTime - 1;
+    const BookmarkRecord::Item fooItem{foo, barStamp.device, barStamp.inode, fooBirth, QStringLiteral("Foo.app")};
+    struct Case {
+        const char *name;
+        QByteArray fooBookmark;
+    };
+    const Case cases[] = {
+        {"bookmark of the first version", BookmarkRecord::firstVersion(fooItem)},
+        {"bookmark with a birth time", BookmarkRecord::secondVersion(fooItem)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeEntries("[" + element("11111111-2222-3333-4444-555555555555", foo, "Foo", c.fooBookmark) + ","
+                     + element("22222222-2222-3333-4444-555555555555", bar, "Bar", Bookmark::create(bar)) + "]");
+        auto store = open();
+        ASSERT_EQ(urls(*store), (QStringList{foo, bar}));
+        EXPECT_TRUE(store->entries()[0].isMissing);
+        EXPECT_EQ(store->entries()[0].name, QStringLiteral("Foo"));
+        EXPECT_FALSE(store->entries()[1].isMissing);
+        store->refresh();
+        store->save();
+        EXPECT_EQ(StackStore::storedPaths(domain), (QStringList{foo, bar}));
+    }
+}
+
+TEST_F(StackStoreTest, FirstVersionBookmarksResolveAndAreRenewedAtOnce)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    const FileStamp stamp = FileStamp::of(work).value();
+    const QByteArray old = BookmarkRecord::firstVersion({work, stamp.device, stamp.inode, std::nullopt, QStringLiteral("Work.app")});
+    writeEntries("[" + element("11111111-2222-3333-4444-555555555555", work, "Work", old) + "]");
+
+    auto store = open();
+    ASSERT_EQ(urls(*store), QStringList{work});
+    EXPECT_FALSE(store->entries()[0].isMissing);
+    const QByteArray saved = QByteArray::fromBase64(storedArray()[0][QStringLiteral("bookmark")].toString().toLatin1());
+    EXPECT_NE(saved, old);
+    const auto resolution = Bookmark::resolve(saved);
+    ASSERT_TRUE(resolution);
+    EXPECT_EQ(resolution->path, work);
+    EXPECT_FALSE(resolution->stale);
+}
+
 TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
 {
     auto store = open();
@@ -215,7 +265,7 @@ TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
             result += entry.name;
         return result;
     };
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
 
     struct MoveCase {
         int from;
@@ -255,7 +305,7 @@ TEST_F(StackStoreTest, RemovingSavesEvenWhenNothingMatched)
     store->remove(first);
     EXPECT_EQ(store->entries().size(), 1);
     EXPECT_EQ(storedArray().size(), 1);
-    const FileStamp before = stamp();
+    const auto before = stamp();
     store->remove(QUuid::createUuid());
     EXPECT_EQ(store->entries().size(), 1);
     EXPECT_NE(stamp(), before);
@@ -265,7 +315,7 @@ TEST_F(StackStoreTest, RefreshOfUnchangedAppsReloadsNoIconAndWritesNothing)
 {
     auto store = open();
     store->add({app(QStringLiteral("Apps/A.app")), app(QStringLiteral("Apps/B.app")), app(QStringLiteral("Apps/C.app"))});
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
     const quint64 loads = FileIcons::loadCount();
     QSignalSpy changes(store.get(), &StackStore::entriesChanged);
     store->refresh();
@@ -291,7 +341,7 @@ TEST_F(StackStoreTest, RefreshReloadsOnlyWhatChangedAndSavesIt)
     ASSERT_TRUE(rename(b, movedB));
     ASSERT_TRUE(Paths::removeRecursively(c));
 
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
     const quint64 loads = FileIcons::loadCount();
     store->refresh();
     EXPECT_EQ(FileIcons::loadCount(), loads + 2); // A and B; C gets the missing icon
