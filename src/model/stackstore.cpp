@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstore.h"
 
+#include "app/log.h"
 #include "model/missingappicon.h"
 #include "model/runningappswatcher.h"
 #include "model/stackstoresettings.h"
@@ -44,6 +45,22 @@ std::optional<QDateTime> modificationDate(const std::optional<FileStamp> &stamp)
     if (!stamp)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(stamp->modified / 1000000, Qt::UTC);
+}
+
+/** The list `stored` with `value` appended; nothing when `value` is in it already. A stored
+ *  value that is no list becomes its first element: an older value kept there is no less the
+ *  user's than a new one. */
+std::optional<QVariant> withValueAdded(const QVariant &stored, const QVariant &value)
+{
+    QVariantList values;
+    if (stored.typeId() == QMetaType::QVariantList)
+        values = stored.toList();
+    else if (stored.isValid())
+        values.append(stored);
+    if (values.contains(value))
+        return std::nullopt;
+    values.append(value);
+    return values;
 }
 
 struct Resolution {
@@ -177,21 +194,43 @@ QList<StoredEntry> StackStore::storedList() const
 void StackStore::load()
 {
     const QVariant data = m_defaults->value(StackStoreSettings::entriesKey);
-    if (data.typeId() != QMetaType::QByteArray)
+    if (!data.isValid())
         return;
-    // Undecodable data stays as it is until the next save replaces it.
-    const auto stored = StoredEntry::decode(data.toByteArray());
-    if (!stored)
-        return;
-    Resolution resolution = Resolver({}, m_iconScale).resolve(*stored);
+    const StoredEntry::Decoded stored = data.typeId() == QMetaType::QByteArray ? StoredEntry::decode(data.toByteArray())
+                                                                                : StoredEntry::Decoded{{}, false};
+    // What cannot be read is still the user's; it is put aside before a save replaces it.
+    if (!stored.complete)
+        m_unreadableEntries = data;
+    Resolution resolution = Resolver({}, m_iconScale).resolve(stored.entries);
     setEntries(std::move(resolution.entries));
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.moved || resolution.renewed)
         save();
 }
 
+bool StackStore::keepUnreadableEntries()
+{
+    if (!m_unreadableEntries.isValid())
+        return true;
+    bool added = false;
+    const bool kept = m_defaults->update(StackStoreSettings::entriesUnreadableKey, [&](const QVariant &stored) {
+        const auto values = withValueAdded(stored, m_unreadableEntries);
+        added = values.has_value();
+        return values;
+    });
+    if (!kept)
+        return false;
+    if (added)
+        Log::note(QStringLiteral("some stored apps could not be read; the stored list is kept under ")
+                  + StackStoreSettings::entriesUnreadableKey);
+    m_unreadableEntries.clear();
+    return true;
+}
+
 void StackStore::save()
 {
+    if (!keepUnreadableEntries())
+        return;
     m_defaults->setValue(StackStoreSettings::entriesKey, StoredEntry::encode(storedList()));
 }
 
@@ -288,10 +327,10 @@ QStringList StackStore::storedPaths(const QString &bundleIdentifier)
 {
     const auto domain = defaults(bundleIdentifier);
     const QVariant data = domain ? domain->value(StackStoreSettings::entriesKey) : QVariant();
-    const auto stored = data.typeId() == QMetaType::QByteArray ? StoredEntry::decode(data.toByteArray())
-                                                                : std::nullopt;
+    if (data.typeId() != QMetaType::QByteArray)
+        return {};
     QStringList paths;
-    for (const StoredEntry &entry : stored.value_or(QList<StoredEntry>()))
+    for (const StoredEntry &entry : StoredEntry::decode(data.toByteArray()).entries)
         paths.append(entry.path);
     return paths;
 }

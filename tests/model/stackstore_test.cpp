@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
+#include "support/capturinglog.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ protected:
     void writeEntries(const QVariant &value) { Defaults(domain).setValue(StackStoreSettings::entriesKey, value); }
     QByteArray storedJson() const { return Defaults(domain).value(StackStoreSettings::entriesKey).toByteArray(); }
     QJsonArray storedArray() const { return QJsonDocument::fromJson(storedJson()).array(); }
+    QVariant kept() const { return Defaults(domain).value(StackStoreSettings::entriesUnreadableKey); }
     /** One stored entry as JSON text. */
     static QByteArray element(const char *id, const QString &path, const char *name,
                               const std::optional<QByteArray> &bookmark = std::nullopt)
@@ -187,17 +189,68 @@ TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
     EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
     EXPECT_TRUE(store->entries()[1].isMissing);
     EXPECT_EQ(store->entries()[1].name, QStringLiteral("Old Name"));
+}
 
-    const QByteArray broken[] = {
-        "[" + one + R"(,{"id":"22222222-2222-3333-4444-555555555555","path":"/x.app"}])", // a missing name
-        "not json at all",
+TEST_F(StackStoreTest, AnUnreadableStoredListIsKeptBeforeAChangeReplacesIt)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    const QString tools = app(QStringLiteral("Apps/Tools.app"));
+    const QByteArray readable = element("11111111-2222-3333-4444-555555555555", work, "Work");
+    struct Stored {
+        const char *name;
+        QVariant value;
+        QStringList readablePaths;
     };
+    const Stored storedValues[] = {
+        {"one element without a name",
+         QByteArray("[" + readable + R"(,{"id":"22222222-2222-3333-4444-555555555555","path":"/x.app"}])"), {work}},
+        {"no JSON", QByteArray("not json at all"), {}},
+        {"text instead of data", QStringLiteral("[]"), {}},
+    };
+    struct Change {
+        const char *name;
+        void (*apply)(StackStore &store, const QString &tools);
+        bool adds;
+    };
+    const Change changes[] = {
+        {"add", [](StackStore &store, const QString &tools) { store.add({tools}); }, true},
+        {"remove", [](StackStore &store, const QString &) { store.remove(QUuid::createUuid()); }, false},
+        {"reorder", [](StackStore &store, const QString &) { store.save(); }, false},
+    };
+    for (const Stored &stored : storedValues) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(stored.name) + ", " + change.name);
+            QFile::remove(Defaults::fileFor(domain));
+            writeEntries(stored.value);
+            CapturingLog log;
+            auto store = open();
+            EXPECT_EQ(urls(*store), stored.readablePaths);
+            EXPECT_EQ(Defaults(domain).value(StackStoreSettings::entriesKey), stored.value) << "nothing written yet";
+            EXPECT_FALSE(kept().isValid());
+
+            change.apply(*store, tools);
+            EXPECT_EQ(kept(), QVariantList{stored.value});
+            EXPECT_EQ(StackStore::storedPaths(domain), stored.readablePaths + (change.adds ? QStringList{tools} : QStringList{}));
+            store->save();
+            store.reset();
+            open()->save();
+            EXPECT_EQ(kept(), QVariantList{stored.value});
+            EXPECT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().value(0).startsWith(QStringLiteral("Umbel: some stored apps could not be read; ")));
+        }
+    }
+}
+
+TEST_F(StackStoreTest, EveryUnreadableListStaysKept)
+{
+    // Whatever stood under the key before is kept too.
+    Defaults(domain).setValue(StackStoreSettings::entriesUnreadableKey, QStringLiteral("put there by hand"));
+    const QByteArray broken[] = {"[7]", "[8]", "[7]"};
     for (const QByteArray &json : broken) {
         writeEntries(json);
-        auto failed = open();
-        EXPECT_TRUE(failed->entries().isEmpty()) << json.constData();
-        EXPECT_EQ(storedJson(), json);
+        open()->save();
     }
+    EXPECT_EQ(kept(), (QVariantList{QStringLiteral("put there by hand"), QByteArray("[7]"), QByteArray("[8]")}));
 }
 
 TEST_F(StackStoreTest, ADeletedAppStaysMissingWhenAnotherAppTakesItsInode)
@@ -367,6 +420,11 @@ TEST_F(StackStoreTest, OtherStacksStoredStateIsReadable)
                                         R"({"id":"21111111-2222-3333-4444-555555555555","path":"/y/B.app","name":"B"}])"));
     EXPECT_EQ(StackStore::storedPaths(other), (QStringList{QStringLiteral("/x/A.app"), QStringLiteral("/y/B.app")}));
     EXPECT_EQ(StackStore::storedLayout(other), StackLayout::list);
+    // An unreadable element costs only itself.
+    Defaults(other).setValue(StackStoreSettings::entriesKey,
+                             QByteArray(R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/x/A.app"},)"
+                                        R"({"id":"21111111-2222-3333-4444-555555555555","path":"/y/B.app","name":"B"}])"));
+    EXPECT_EQ(StackStore::storedPaths(other), QStringList{QStringLiteral("/y/B.app")});
     Defaults(other).setValue(StackStoreSettings::entriesKey, QStringLiteral("text, not data"));
     EXPECT_TRUE(StackStore::storedPaths(other).isEmpty());
 }
