@@ -3,7 +3,6 @@
 #include "model/dockpins.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
-#include "platform/filestamp.h"
 #include "platform/paths.h"
 #include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
@@ -90,11 +89,7 @@ TEST_F(DockPinsTest, TheTileOfADeletedAppDoesNotPinTheAppThatTookItsInode)
 {
     // Foo.app was pinned, then deleted; Mail.app got its inode number in the same folder.
     const QString foo = path(QStringLiteral("Applications/Foo.app"));
-    const FileStamp mailStamp = FileStamp::of(mail).value();
-    std::optional<qint64> fooBirth;
-    if (mailStamp.birthTime)
-        fooBirth = *mailStamp.birthTime - 1;
-    const BookmarkRecord::Item fooItem{foo, mailStamp.device, mailStamp.inode, fooBirth, QStringLiteral("Foo.app")};
+    const BookmarkRecord::Item fooItem = BookmarkRecord::predecessorOf(mail, foo);
     for (const QByteArray &book : {BookmarkRecord::firstVersion(fooItem), BookmarkRecord::secondVersion(fooItem)}) {
         pin({dockTile(book, fileURL(foo), 1)});
         EXPECT_FALSE(DockPins::isPinned(mail));

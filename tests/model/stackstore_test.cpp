@@ -258,11 +258,7 @@ TEST_F(StackStoreTest, ADeletedAppStaysMissingWhenAnotherAppTakesItsInode)
     // Foo.app was deleted and Bar.app got its inode number in the same folder.
     const QString bar = app(QStringLiteral("Applications/Bar.app"));
     const QString foo = path(QStringLiteral("Applications/Foo.app"));
-    const FileStamp barStamp = FileStamp::of(bar).value();
-    std::optional<qint64> fooBirth;
-    if (barStamp.birthTime)
-        fooBirth = *barStamp.birthTime - 1;
-    const BookmarkRecord::Item fooItem{foo, barStamp.device, barStamp.inode, fooBirth, QStringLiteral("Foo.app")};
+    const BookmarkRecord::Item fooItem = BookmarkRecord::predecessorOf(bar, foo);
     struct Case {
         const char *name;
         QByteArray fooBookmark;
@@ -289,8 +285,7 @@ TEST_F(StackStoreTest, ADeletedAppStaysMissingWhenAnotherAppTakesItsInode)
 TEST_F(StackStoreTest, FirstVersionBookmarksResolveAndAreRenewedAtOnce)
 {
     const QString work = app(QStringLiteral("Apps/Work.app"));
-    const FileStamp stamp = FileStamp::of(work).value();
-    const QByteArray old = BookmarkRecord::firstVersion({work, stamp.device, stamp.inode, std::nullopt, QStringLiteral("Work.app")});
+    const QByteArray old = BookmarkRecord::firstVersion(BookmarkRecord::of(work));
     writeEntries("[" + element("11111111-2222-3333-4444-555555555555", work, "Work", old) + "]");
 
     auto store = open();

@@ -25,12 +25,6 @@ protected:
         QDir().mkpath(QFileInfo(to).path());
         return QDir().rename(from, to);
     }
-    /** The item at `path` as a bookmark would have recorded it. */
-    static BookmarkRecord::Item recorded(const QString &path)
-    {
-        const FileStamp stamp = FileStamp::of(path).value();
-        return {path, stamp.device, stamp.inode, stamp.birthTime, Paths::lastComponent(path)};
-    }
 };
 
 TEST_F(BookmarkTest, AnUnmovedItemResolvesToItsPathAndIsNotStale)
@@ -100,7 +94,7 @@ TEST_F(BookmarkTest, AnInodeNumberTakenOverByANewItemDoesNotResolve)
     // Bar.app got the inode number of the deleted Foo.app, in the same folder; the bookmark
     // of Foo must not lead to Bar.
     const QString bar = makeApp(QStringLiteral("Applications/Bar.app"));
-    const BookmarkRecord::Item barItem = recorded(bar);
+    const BookmarkRecord::Item barItem = BookmarkRecord::of(bar);
     const qint64 otherBirth = barItem.birthTime.value_or(1700000000000000000) - 1;
     BookmarkRecord::Item foo = barItem;
     foo.path = path(QStringLiteral("Applications/Foo.app"));
@@ -160,7 +154,7 @@ TEST_F(BookmarkTest, ADeletedFilesBookmarkIgnoresTheFileThatReusesItsInode)
 TEST_F(BookmarkTest, FirstVersionBookmarksResolveAndAskToBeRenewed)
 {
     const QString app = makeApp(QStringLiteral("Apps/Work.app"));
-    const auto resolution = Bookmark::resolve(BookmarkRecord::firstVersion(recorded(app)));
+    const auto resolution = Bookmark::resolve(BookmarkRecord::firstVersion(BookmarkRecord::of(app)));
     ASSERT_TRUE(resolution);
     EXPECT_EQ(resolution->path, app);
     EXPECT_TRUE(resolution->stale);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/filestamp.h"
+#include "platform/paths.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
@@ -22,6 +25,26 @@ struct Item {
     /** The last path component when the bookmark was made. */
     QString name;
 };
+
+/** What a bookmark of the item at `path` records now. */
+inline Item of(const QString &path)
+{
+    const FileStamp stamp = FileStamp::of(path).value();
+    return {path, stamp.device, stamp.inode, stamp.birthTime, Paths::lastComponent(path)};
+}
+
+/** What a bookmark of a deleted item at `deleted` recorded when the item at `successor` got
+ *  its inode number: the same device and inode, an earlier birth time where the file system
+ *  keeps one. */
+inline Item predecessorOf(const QString &successor, const QString &deleted)
+{
+    Item item = of(successor);
+    item.path = deleted;
+    item.name = Paths::lastComponent(deleted);
+    if (item.birthTime)
+        *item.birthTime -= 1;
+    return item;
+}
 
 /** Version 1: no birth time. */
 inline QByteArray firstVersion(const Item &item)
