@@ -156,7 +156,8 @@ std::optional<Resolution> resolve(const QByteArray &bookmark)
     if (!record)
         return std::nullopt;
     const auto present = FileStamp::of(record->path);
-    if (present && sameItem(*present, Paths::lastComponent(record->path), *record))
+    // The recorded name is that of the recorded path.
+    if (present && sameItem(*present, record->name, *record))
         return Resolution{record->path, record->version != currentVersion};
     QSet<QPair<quint64, quint64>> visited;
     for (const QString &root : searchRoots(record->path)) {
