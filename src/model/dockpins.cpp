@@ -18,9 +18,8 @@ constexpr double restartTimeout = 10;
 
 /** The pinned tiles' dictionaries. One element of another kind means the array is not what
  *  we think it is, and then none of it is trusted. */
-QVariantList tileDictionaries()
+QVariantList tileDictionaries(const QVariantList &tiles)
 {
-    const QVariantList tiles = DockPreferences::persistentApps();
     for (const QVariant &tile : tiles) {
         if (tile.typeId() != QMetaType::QVariantMap)
             return {};
@@ -50,7 +49,7 @@ Tile tileOf(const QVariant &dictionaryValue)
 QList<Tile> tiles()
 {
     QList<Tile> result;
-    for (const QVariant &dictionaryValue : tileDictionaries())
+    for (const QVariant &dictionaryValue : tileDictionaries(DockPreferences::persistentApps()))
         result.append(tileOf(dictionaryValue));
     return result;
 }
@@ -131,19 +130,27 @@ std::optional<Tile> tile(const QString &bundle)
 void unpin(const Tile &tile)
 {
     const QString dock = QStringLiteral("Dock");
-    QVariantList kept;
     qsizetype removed = 0;
-    for (const QVariant &dictionaryValue : tileDictionaries()) {
-        if (tileOf(dictionaryValue) == tile)
-            ++removed;
-        else
-            kept.append(dictionaryValue);
-    }
-    // Two equal tiles cannot be told apart; removing both could take away more than asked.
+    const auto withoutTile = [&](const QVariantList &tiles) -> std::optional<QVariantList> {
+        QVariantList kept;
+        removed = 0;
+        for (const QVariant &dictionaryValue : tileDictionaries(tiles)) {
+            if (tileOf(dictionaryValue) == tile)
+                ++removed;
+            else
+                kept.append(dictionaryValue);
+        }
+        // Two equal tiles cannot be told apart; removing both could take away more than asked.
+        if (removed != 1)
+            return std::nullopt;
+        return kept;
+    };
+    // Read and written under the preferences' lock: another process that unpins its own tile
+    // meanwhile would otherwise write ours back.
+    if (!DockPreferences::updatePersistentApps(withoutTile))
+        throw CloneError::tool(dock, QStringLiteral("preferences unavailable"));
     if (removed != 1)
         throw CloneError::tool(dock, QStringLiteral("the stack's icon wasn't found in the Dock"));
-    if (!DockPreferences::setPersistentApps(kept))
-        throw CloneError::tool(dock, QStringLiteral("preferences unavailable"));
 
     // The Dock reads its tiles only when it starts.
     const QStringList command = DockPreferences::restartCommand();

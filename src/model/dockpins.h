@@ -32,8 +32,8 @@ QStringList renamePending();
 std::optional<Tile> tile(const QString &bundle);
 /** Removes exactly this tile and restarts the Dock with the command stored in its
  *  preferences (nothing runs when none is set). Throws CloneError::tool("Dock", …) when the
- *  preferences cannot be written or the tile is missing or not unique, and passes on the
- *  restart command's failure (the tile is removed by then). */
+ *  preferences cannot be read or written or the tile is missing or not unique, and passes on
+ *  the restart command's failure (the tile is removed by then). */
 void unpin(const Tile &tile);
 
 } // namespace DockPins

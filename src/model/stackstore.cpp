@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstore.h"
 
+#include "app/log.h"
 #include "model/missingappicon.h"
 #include "model/runningappswatcher.h"
 #include "model/stackstoresettings.h"
@@ -8,17 +9,15 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,16 +40,35 @@ QString displayName(const QString &path)
     return name;
 }
 
-std::optional<QDateTime> modificationDate(const struct stat &info)
+std::optional<QDateTime> modificationDate(const std::optional<FileStamp> &stamp)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
-                                          Qt::UTC);
+    if (!stamp)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(stamp->modified / 1000000, Qt::UTC);
+}
+
+/** The list `stored` with `value` appended; nothing when `value` is in it already. A stored
+ *  value that is no list becomes its first element: an older value kept there is no less the
+ *  user's than a new one. */
+std::optional<QVariant> withValueAdded(const QVariant &stored, const QVariant &value)
+{
+    QVariantList values;
+    if (stored.typeId() == QMetaType::QVariantList)
+        values = stored.toList();
+    else if (stored.isValid())
+        values.append(stored);
+    if (values.contains(value))
+        return std::nullopt;
+    values.append(value);
+    return values;
 }
 
 struct Resolution {
     QList<StackEntry> entries;
     QHash<QUuid, QByteArray> bookmarks;
     bool moved = false;
+    /** A bookmark was replaced by a fresh one, which only a save keeps. */
+    bool renewed = false;
 };
 
 /** Turns stored entries back into live ones. One pass costs about three file-status calls per
@@ -91,8 +109,10 @@ private:
                 url = old != nullptr && old->url == found->path ? found->path : Paths::canonical(found->path);
                 resolved = true;
                 if (found->stale) {
-                    if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty())
+                    if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty() && fresh != *bookmark) {
                         bookmark = fresh;
+                        result.renewed = true;
+                    }
                 }
                 if (url != stored.path)
                     result.moved = true;
@@ -101,11 +121,10 @@ private:
         if (bookmark)
             result.bookmarks.insert(stored.id, *bookmark);
 
-        struct stat info {};
-        const bool exists = ::stat(QFile::encodeName(url).constData(), &info) == 0;
-        const bool missing = !exists || inTrash(url, info.st_dev)
+        const auto stamp = FileStamp::of(url);
+        const bool missing = !stamp || inTrash(url, stamp->device)
             || !(resolved ? ApplicationBundle::isResolvedApplication(url) : ApplicationBundle::isApplication(url));
-        const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(info);
+        const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(stamp);
         if (old != nullptr && old->url == url && old->isMissing == missing && old->modified == modified)
             return *old;
         if (missing)
@@ -115,7 +134,7 @@ private:
 
     /** The Trash an item would go to depends only on its volume, so it is looked up once per
      *  volume and pass. */
-    bool inTrash(const QString &path, dev_t device)
+    bool inTrash(const QString &path, quint64 device)
     {
         auto prefix = m_trashByDevice.constFind(device);
         if (prefix == m_trashByDevice.constEnd()) {
@@ -127,7 +146,7 @@ private:
 
     const QHash<QUuid, StackEntry> &m_existing;
     const double m_iconScale;
-    QHash<dev_t, QString> m_trashByDevice;
+    QHash<quint64, QString> m_trashByDevice;
 };
 
 } // namespace
@@ -175,21 +194,43 @@ QList<StoredEntry> StackStore::storedList() const
 void StackStore::load()
 {
     const QVariant data = m_defaults->value(StackStoreSettings::entriesKey);
-    if (data.typeId() != QMetaType::QByteArray)
+    if (!data.isValid())
         return;
-    // Undecodable data stays as it is until the next save replaces it.
-    const auto stored = StoredEntry::decode(data.toByteArray());
-    if (!stored)
-        return;
-    Resolution resolution = Resolver({}, m_iconScale).resolve(*stored);
+    const StoredEntry::Decoded stored = data.typeId() == QMetaType::QByteArray ? StoredEntry::decode(data.toByteArray())
+                                                                                : StoredEntry::Decoded{{}, false};
+    // What cannot be read is still the user's; it is put aside before a save replaces it.
+    if (!stored.complete)
+        m_unreadableEntries = data;
+    Resolution resolution = Resolver({}, m_iconScale).resolve(stored.entries);
     setEntries(std::move(resolution.entries));
     m_bookmarks = std::move(resolution.bookmarks);
-    if (resolution.moved)
+    if (resolution.moved || resolution.renewed)
         save();
+}
+
+bool StackStore::keepUnreadableEntries()
+{
+    if (!m_unreadableEntries.isValid())
+        return true;
+    bool added = false;
+    const bool kept = m_defaults->update(StackStoreSettings::entriesUnreadableKey, [&](const QVariant &stored) {
+        const auto values = withValueAdded(stored, m_unreadableEntries);
+        added = values.has_value();
+        return values;
+    });
+    if (!kept)
+        return false;
+    if (added)
+        Log::note(QStringLiteral("some stored apps could not be read; the stored list is kept under ")
+                  + StackStoreSettings::entriesUnreadableKey);
+    m_unreadableEntries.clear();
+    return true;
 }
 
 void StackStore::save()
 {
+    if (!keepUnreadableEntries())
+        return;
     m_defaults->setValue(StackStoreSettings::entriesKey, StoredEntry::encode(storedList()));
 }
 
@@ -202,10 +243,8 @@ int StackStore::add(const QStringList &paths)
         const QString url = Paths::canonical(path);
         if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.url == url; }))
             continue;
-        struct stat info {};
-        const bool readable = ::stat(QFile::encodeName(url).constData(), &info) == 0;
         const StackEntry entry{QUuid::createUuid(), url, displayName(url), icon(url, m_iconScale), false,
-                               readable ? modificationDate(info) : std::nullopt};
+                               modificationDate(FileStamp::of(url))};
         if (const QByteArray bookmark = Bookmark::create(url); !bookmark.isEmpty())
             m_bookmarks.insert(entry.id, bookmark);
         else
@@ -272,6 +311,8 @@ void StackStore::refresh()
     if (resolution.entries != m_entries) {
         setEntries(std::move(resolution.entries));
         save();
+    } else if (resolution.renewed) {
+        save();
     }
 }
 
@@ -286,10 +327,10 @@ QStringList StackStore::storedPaths(const QString &bundleIdentifier)
 {
     const auto domain = defaults(bundleIdentifier);
     const QVariant data = domain ? domain->value(StackStoreSettings::entriesKey) : QVariant();
-    const auto stored = data.typeId() == QMetaType::QByteArray ? StoredEntry::decode(data.toByteArray())
-                                                                : std::nullopt;
+    if (data.typeId() != QMetaType::QByteArray)
+        return {};
     QStringList paths;
-    for (const StoredEntry &entry : stored.value_or(QList<StoredEntry>()))
+    for (const StoredEntry &entry : StoredEntry::decode(data.toByteArray()).entries)
         paths.append(entry.path);
     return paths;
 }

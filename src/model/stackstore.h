@@ -51,6 +51,8 @@ public:
     /** Re-resolves every entry against the disk, reusing unchanged ones with their icons,
      *  and saves only when the list changed. */
     void refresh();
+    /** Writes the list; a stored list that could not be wholly read is first kept under
+     *  "entriesUnreadable", and when that fails nothing is written. */
     void save();
 
     // Settings, each written to its key on every assignment.
@@ -126,6 +128,9 @@ private:
     void setEntries(QList<StackEntry> entries);
     QList<StoredEntry> storedList() const;
     void load();
+    /** Puts an unreadable stored list aside before a save replaces it; false when that
+     *  failed, and then nothing may replace it. */
+    bool keepUnreadableEntries();
 
     void readSettings();
     void setLoginStatus(LoginItem::Status status);
@@ -154,4 +159,7 @@ private:
     mutable std::optional<FanLimit> m_fanLimitCache;
     std::optional<StackLayout> m_openLayout;
     QHash<QUuid, QByteArray> m_bookmarks;
+    /** The stored list as loaded, while some of it could not be read and is not yet kept
+     *  aside; invalid otherwise. */
+    QVariant m_unreadableEntries;
 };

@@ -12,6 +12,8 @@ class Defaults;
 /** The keys of a stack's defaults domain and how their stored values read. */
 namespace StackStoreSettings {
 inline const QString entriesKey = QStringLiteral("entries");
+/** The values of "entries" that could not be wholly read, oldest first, kept for the user. */
+inline const QString entriesUnreadableKey = QStringLiteral("entriesUnreadable");
 inline const QString layoutKey = QStringLiteral("layout");
 inline const QString gridColumnsKey = QStringLiteral("gridColumns");
 inline const QString showLabelsKey = QStringLiteral("showLabels");

@@ -28,14 +28,37 @@ std::optional<QUuid> uuidFrom(const QJsonValue &value)
     return QUuid::fromString(text);
 }
 
-/** Standard Base64 with its "=" fill, nothing else. */
+/** Standard Base64 with its "=" fill. Other writers wrap lines or leave unused bits set, as
+ *  the standard allows readers to accept; the bytes are the same. */
 std::optional<QByteArray> bytesFrom(const QJsonValue &value)
 {
-    const QByteArray text = value.toString().toLatin1();
+    QByteArray text = value.toString().toLatin1();
+    text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    // Qt also takes a missing fill, which the standard form requires.
+    if (text.size() % 4 != 0)
+        return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.toBase64() != text)
+    if (!decoded)
         return std::nullopt;
     return decoded.decoded;
+}
+
+/** Appends the element's entry when it is one; false when any part of it is unreadable. An
+ *  unreadable bookmark costs only itself: the entry is appended without it. */
+bool appendEntry(const QJsonValue &element, QList<StoredEntry> &entries)
+{
+    const QJsonObject object = element.toObject();
+    const auto id = uuidFrom(object.value(idKey));
+    const QJsonValue path = object.value(pathKey);
+    const QJsonValue name = object.value(nameKey);
+    if (!element.isObject() || !id || !path.isString() || !name.isString())
+        return false;
+    StoredEntry entry{*id, std::nullopt, path.toString(), name.toString()};
+    const QJsonValue bookmark = object.value(bookmarkKey);
+    if (bookmark.isString())
+        entry.bookmark = bytesFrom(bookmark);
+    entries.append(entry);
+    return entry.bookmark || bookmark.isUndefined() || bookmark.isNull();
 }
 
 } // namespace
@@ -54,30 +77,14 @@ QByteArray StoredEntry::encode(const QList<StoredEntry> &entries)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QList<StoredEntry>> StoredEntry::decode(const QByteArray &json)
+StoredEntry::Decoded StoredEntry::decode(const QByteArray &json)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<StoredEntry> entries;
-    for (const QJsonValue &element : document.array()) {
-        const QJsonObject object = element.toObject();
-        const auto id = uuidFrom(object.value(idKey));
-        const QJsonValue path = object.value(pathKey);
-        const QJsonValue name = object.value(nameKey);
-        if (!element.isObject() || !id || !path.isString() || !name.isString())
-            return std::nullopt;
-        StoredEntry entry{*id, std::nullopt, path.toString(), name.toString()};
-        const QJsonValue bookmark = object.value(bookmarkKey);
-        if (bookmark.isString()) {
-            entry.bookmark = bytesFrom(bookmark);
-            if (!entry.bookmark)
-                return std::nullopt;
-        } else if (!bookmark.isUndefined() && !bookmark.isNull()) {
-            return std::nullopt;
-        }
-        entries.append(entry);
-    }
-    return entries;
+        return {{}, false};
+    Decoded result;
+    for (const QJsonValue &element : document.array())
+        result.complete = appendEntry(element, result.entries) && result.complete;
+    return result;
 }

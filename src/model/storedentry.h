@@ -21,10 +21,20 @@ struct StoredEntry {
 
     bool operator==(const StoredEntry &) const = default;
 
+    /** A stored list as far as it reads. */
+    struct Decoded {
+        QList<StoredEntry> entries;
+        /** False when a part could not be read and is therefore not in `entries`: the whole
+         *  text, an element, or a bookmark (its entry is kept without it). */
+        bool complete = true;
+
+        bool operator==(const Decoded &) const = default;
+    };
+
     /** Compact UTF-8 JSON: upper-case 8-4-4-4-12 ids, bookmarks in standard Base64. */
     static QByteArray encode(const QList<StoredEntry> &entries);
-    /** Nothing unless the bytes are a JSON array whose every element is an object with a
-     *  UUID "id" and text "path" and "name"; a "bookmark" must be Base64 text or null. Other
-     *  keys are ignored. */
-    static std::optional<QList<StoredEntry>> decode(const QByteArray &json);
+    /** Reads a JSON array element by element, so that one unreadable element costs only
+     *  itself. An element needs a UUID "id" and text "path" and "name"; a "bookmark" is
+     *  Base64 text (line breaks and blanks allowed) or null. Other keys are ignored. */
+    static Decoded decode(const QByteArray &json);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/bookmark.h"
 
+#include "platform/filestamp.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
@@ -15,20 +16,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char magic[] = "UMBK";
-constexpr quint16 currentVersion = 1;
+// 1: path, device, inode, name. 2 adds the birth time, which an inode number reused by a new
+// item does not share.
+constexpr quint16 firstVersion = 1;
+constexpr quint16 currentVersion = 2;
 // Deep enough for a folder of folders of apps, shallow enough to stay quick in a full Trash.
 constexpr int searchDepth = 3;
 
 struct Record {
+    quint16 version = currentVersion;
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
+    std::optional<qint64> birthTime;
     QString name;
 };
 
@@ -38,18 +43,33 @@ std::optional<Record> decode(const QByteArray &bytes)
         return std::nullopt;
     QDataStream stream(bytes.sliced(qsizetype(sizeof magic) - 1));
     stream.setVersion(QDataStream::Qt_6_0);
-    quint16 version = 0;
     Record record;
-    stream >> version >> record.path >> record.device >> record.inode >> record.name;
-    if (stream.status() != QDataStream::Ok || !stream.atEnd() || version != currentVersion
+    stream >> record.version >> record.path >> record.device >> record.inode;
+    if (record.version == currentVersion) {
+        bool known = false;
+        qint64 birthTime = 0;
+        stream >> known >> birthTime;
+        if (known)
+            record.birthTime = birthTime;
+    }
+    stream >> record.name;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd()
+        || (record.version != firstVersion && record.version != currentVersion)
         || !record.path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     return record;
 }
 
-bool sameItem(const struct stat &info, const Record &record)
+/** The device and inode must match, and the birth time where both sides know it. Without
+ *  one, the name decides: an item that got a freed inode number is rarely named like the
+ *  deleted one, and following a rename is worth less than never mistaking one app for
+ *  another. */
+bool sameItem(const FileStamp &found, const QString &foundName, const Record &record)
 {
-    return quint64(info.st_dev) == record.device && quint64(info.st_ino) == record.inode;
+    const FileStamp recorded{record.device, record.inode, record.birthTime, 0, 0, false};
+    if (!FileStamp::sameFile(found, recorded))
+        return false;
+    return (found.birthTime && record.birthTime) || foundName == record.name;
 }
 
 struct Folder {
@@ -70,28 +90,28 @@ std::optional<QString> searchBelow(const QString &root, const Record &record, QS
         const int fd = ::open(QFile::encodeName(folder.path).constData(), flags);
         if (fd < 0)
             continue;
-        struct stat own {};
-        const bool wanted = ::fstat(fd, &own) == 0 && quint64(own.st_dev) == record.device
-            && !visited.contains({quint64(own.st_dev), quint64(own.st_ino)});
+        const auto own = FileStamp::ofOpen(fd);
+        const bool wanted = own && own->device == record.device && !visited.contains({own->device, own->inode});
         DIR *dir = wanted ? ::fdopendir(fd) : nullptr;
         if (dir == nullptr) {
             ::close(fd);
             continue;
         }
-        visited.insert({quint64(own.st_dev), quint64(own.st_ino)});
+        visited.insert({own->device, own->inode});
         while (const dirent *entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
-            struct stat info {};
-            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            const auto info = FileStamp::ofEntry(::dirfd(dir), entry->d_name);
+            if (!info)
                 continue;
-            const QString child = Paths::join(folder.path, QFile::decodeName(name));
-            if (sameItem(info, record)) {
+            const QString childName = QFile::decodeName(name);
+            const QString child = Paths::join(folder.path, childName);
+            if (sameItem(*info, childName, record)) {
                 ::closedir(dir);
                 return child;
             }
-            if (S_ISDIR(info.st_mode) && folder.depth + 1 < searchDepth && !name.endsWith(".app"))
+            if (info->isDirectory && folder.depth + 1 < searchDepth && !name.endsWith(".app"))
                 pending.push_back({child, folder.depth + 1});
         }
         ::closedir(dir);
@@ -118,14 +138,15 @@ namespace Bookmark {
 
 QByteArray create(const QString &path)
 {
-    struct stat info {};
     const QString clean = Paths::standardized(path);
-    if (!clean.startsWith(QLatin1Char('/')) || ::stat(QFile::encodeName(clean).constData(), &info) != 0)
+    const auto info = clean.startsWith(QLatin1Char('/')) ? FileStamp::of(clean) : std::nullopt;
+    if (!info)
         return {};
     QByteArray bytes(magic);
     QDataStream stream(&bytes, QIODevice::WriteOnly | QIODevice::Append);
     stream.setVersion(QDataStream::Qt_6_0);
-    stream << currentVersion << clean << quint64(info.st_dev) << quint64(info.st_ino) << Paths::lastComponent(clean);
+    stream << currentVersion << clean << info->device << info->inode << info->birthTime.has_value()
+           << info->birthTime.value_or(0) << Paths::lastComponent(clean);
     return bytes;
 }
 
@@ -134,10 +155,10 @@ std::optional<Resolution> resolve(const QByteArray &bookmark)
     const auto record = decode(bookmark);
     if (!record)
         return std::nullopt;
-    struct stat info {};
-    const bool present = ::stat(QFile::encodeName(record->path).constData(), &info) == 0;
-    if (present && sameItem(info, *record))
-        return Resolution{record->path, false};
+    const auto present = FileStamp::of(record->path);
+    // The recorded name is that of the recorded path.
+    if (present && sameItem(*present, record->name, *record))
+        return Resolution{record->path, record->version != currentVersion};
     QSet<QPair<quint64, quint64>> visited;
     for (const QString &root : searchRoots(record->path)) {
         if (const auto found = searchBelow(root, *record, visited))

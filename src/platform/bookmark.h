@@ -6,15 +6,18 @@
 
 #include <optional>
 
-/** File bookmarks: a small versioned record (path, device, inode, name) as bytes that finds
- *  an item again after it moved, by its inode, in its old folder, the Applications folders
- *  and the Trash. */
+/** File bookmarks: a small versioned record (path, device, inode, birth time, name) as bytes
+ *  that finds an item again after it moved, by its inode, in its old folder, the Applications
+ *  folders and the Trash. An inode number given to a new item after the old one was deleted
+ *  does not count as the old item: its birth time differs, or, where the file system keeps
+ *  none, its name. Bookmarks of the first version, without a birth time, still resolve. */
 namespace Bookmark {
 
 struct Resolution {
     /** Where the item is now. */
     QString path;
-    /** The item moved or was renamed since the bookmark was made; make a fresh one. */
+    /** The item moved or was renamed since the bookmark was made, or the bookmark is of an
+     *  older version; make a fresh one. */
     bool stale = false;
 };
 

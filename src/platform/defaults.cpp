@@ -268,9 +268,13 @@ struct Defaults::State {
         return values;
     }
 
+    /** What a write does with a file that holds no property list: set it aside and start
+     *  afresh, or leave it and write nothing. */
+    enum class Unreadable { replace, refuse };
+
     /** Read-modify-write under the domain's file lock. */
     template <typename Change>
-    bool update(Change change)
+    bool update(Change change, Unreadable unreadable = Unreadable::replace)
     {
         if (!valid) {
             SystemLog::note(QStringLiteral("defaults: invalid domain name \"%1\"; write skipped").arg(domain));
@@ -290,6 +294,10 @@ struct Defaults::State {
         if (contents.error) {
             // Writing now would drop whatever the unreadable file holds.
             logFailure(domain, SystemError(QStringLiteral("read the file"), contents.error));
+            return false;
+        }
+        if (contents.unreadable && unreadable == Unreadable::refuse) {
+            SystemLog::note(QStringLiteral("defaults: domain %1 holds no readable property list; update skipped").arg(domain));
             return false;
         }
         if (!change(contents.values)) {
@@ -451,6 +459,22 @@ bool Defaults::setValue(const QString &key, const QVariant &value)
         values.insert(key, value);
         return true;
     });
+}
+
+bool Defaults::update(const QString &key, const std::function<std::optional<QVariant>(const QVariant &stored)> &change)
+{
+    std::lock_guard lock(d->mutex);
+    return d->update(
+        [&](QVariantMap &values) {
+            const std::optional<QVariant> changed = change(values.value(key));
+            if (!changed)
+                return false;
+            if (!changed->isValid())
+                return values.remove(key) > 0;
+            values.insert(key, *changed);
+            return true;
+        },
+        State::Unreadable::refuse);
 }
 
 bool Defaults::remove(const QString &key)

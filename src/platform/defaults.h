@@ -5,7 +5,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 /** A user-defaults domain: one property-list file per domain in
  *  $XDG_CONFIG_HOME/umbel/preferences/<domain>.plist, shared by every process. Writes are
@@ -47,6 +49,13 @@ public:
     /** Writes at once; an invalid QVariant removes the key. False when the write failed or
      *  the value has a type property lists lack (logged). */
     bool setValue(const QString &key, const QVariant &value);
+    /** Replaces the key's stored value (an invalid QVariant when it has none) with what
+     *  `change` makes of it, in one step under the domain's lock, so that no other writer's
+     *  change comes in between. `change` answers nothing to leave the value as it is, an
+     *  invalid QVariant to remove it; it must not use this instance. False, without calling
+     *  `change`, when the file cannot be read or holds no property list, whose values are then
+     *  unknown; false too when the write failed (logged). */
+    bool update(const QString &key, const std::function<std::optional<QVariant>(const QVariant &stored)> &change);
     /** Removes the key at once; false when the write failed (logged). */
     bool remove(const QString &key);
     /** Rereads the file so that other processes' writes show; false for an invalid domain or

@@ -29,11 +29,17 @@ bool isNumber(const QVariant &value)
     }
 }
 
-QVariantList array(const QString &key)
+QVariantList arrayOf(const QVariant &value)
 {
-    const QVariant value = domain().value(key);
     return value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList();
 }
+
+QVariantList array(const QString &key)
+{
+    return arrayOf(domain().value(key));
+}
+
+const QString persistentAppsKey = QStringLiteral("persistent-apps");
 
 } // namespace
 
@@ -55,12 +61,22 @@ std::optional<double> tileSize()
 
 QVariantList persistentApps()
 {
-    return array(QStringLiteral("persistent-apps"));
+    return array(persistentAppsKey);
 }
 
 bool setPersistentApps(const QVariantList &tiles)
 {
-    return domain().setValue(QStringLiteral("persistent-apps"), tiles) && domain().synchronize();
+    return domain().setValue(persistentAppsKey, tiles) && domain().synchronize();
+}
+
+bool updatePersistentApps(const std::function<std::optional<QVariantList>(const QVariantList &tiles)> &change)
+{
+    return domain().update(persistentAppsKey, [&](const QVariant &stored) -> std::optional<QVariant> {
+        const std::optional<QVariantList> changed = change(arrayOf(stored));
+        if (!changed)
+            return std::nullopt;
+        return *changed;
+    });
 }
 
 QStringList dockProcessNames()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 /** The Dock's preference domain "com.apple.dock", read afresh on every call.
@@ -28,6 +29,11 @@ std::optional<double> tileSize();
 QVariantList persistentApps();
 /** Replaces "persistent-apps" and synchronises the domain; false when the write failed. */
 bool setPersistentApps(const QVariantList &tiles);
+/** Replaces "persistent-apps" with what `change` makes of it (read as persistentApps() reads
+ *  it) in one step under the domain's lock, so that a concurrent change of the Dock or of
+ *  another process is not lost; `change` answers nothing to write nothing. False when the
+ *  preferences cannot be read or written. */
+bool updatePersistentApps(const std::function<std::optional<QVariantList>(const QVariantList &tiles)> &change);
 /** The texts of "umbel-dock-processes"; other elements are skipped. */
 QStringList dockProcessNames();
 /** "umbel-restart-command" when it is an array of texts starting with an absolute path;

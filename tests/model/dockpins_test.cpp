@@ -4,12 +4,16 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/paths.h"
+#include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +83,20 @@ TEST_F(DockPinsTest, LocationsComeFromTheBookmarkElseTheURLText)
     EXPECT_EQ(tile->bookmark, deadBookmark);
     EXPECT_EQ(tile->urlText, fileURL(work));
     EXPECT_FALSE(DockPins::tile(gone));
+}
+
+TEST_F(DockPinsTest, TheTileOfADeletedAppDoesNotPinTheAppThatTookItsInode)
+{
+    // Foo.app was pinned, then deleted; Mail.app got its inode number in the same folder.
+    const QString foo = path(QStringLiteral("Applications/Foo.app"));
+    const BookmarkRecord::Item fooItem = BookmarkRecord::predecessorOf(mail, foo);
+    for (const QByteArray &book : {BookmarkRecord::firstVersion(fooItem), BookmarkRecord::secondVersion(fooItem)}) {
+        pin({dockTile(book, fileURL(foo), 1)});
+        EXPECT_FALSE(DockPins::isPinned(mail));
+        EXPECT_FALSE(DockPins::tile(mail));
+        EXPECT_EQ(DockPins::pinnedURLs(), QStringList{foo + QLatin1Char('/')});
+        EXPECT_TRUE(DockPins::renamePending().isEmpty());
+    }
 }
 
 TEST_F(DockPinsTest, BundlesCompareWithSymbolicLinksResolved)
@@ -206,6 +224,84 @@ TEST_F(DockPinsTest, AFailedRestartIsPassedOnAfterTheWrite)
         pin({dockTile(std::nullopt, fileURL(work), 1)});
         EXPECT_THROW(DockPins::unpin({std::nullopt, fileURL(work)}), Error) << command.first().toString().toStdString();
         EXPECT_TRUE(pinned().isEmpty());
+    }
+}
+
+TEST_F(DockPinsTest, ProcessesUnpinningAtOnceLoseNoneOfEachOthersChanges)
+{
+    // Each process unpins its own tiles, one after the other, while the other does the same.
+    constexpr int processes = 2;
+    constexpr int tilesEach = 8;
+    const auto urlOf = [&](int process, int index) {
+        return fileURL(path(QStringLiteral("Applications/Umbels/P%1-%2.app").arg(process).arg(index)));
+    };
+    QVariantList tiles;
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < tilesEach; ++i)
+            tiles.append(dockTile(std::nullopt, urlOf(p, i), p * tilesEach + i));
+    const QVariantMap keptTile = dockTile(std::nullopt, fileURL(mail), 99);
+    tiles.append(keptTile);
+    pin(tiles);
+
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            const bool started = ::read(go[0], &start, 1) == 0; // every writer closed: go
+            bool ok = started;
+            for (int i = 0; i < tilesEach; ++i) {
+                try {
+                    DockPins::unpin({std::nullopt, urlOf(p, i)});
+                } catch (...) {
+                    ok = false;
+                }
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(pinned(), QVariantList{keptTile});
+}
+
+TEST_F(DockPinsTest, UnreadablePreferencesFailUnpinningAndStayAsTheyAre)
+{
+    const QString file = Defaults::fileFor(QStringLiteral("com.apple.dock"));
+    struct Case {
+        const char *name;
+        void (*breakFile)(const QString &file);
+    };
+    const Case cases[] = {
+        {"no property list", [](const QString &file) { BundleFixture::writeFile(file, "<plist><dict><key>persistent"); }},
+        {"a folder", [](const QString &file) { QDir().mkpath(file + QStringLiteral("/inside")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Paths::removeRecursively(file);
+        c.breakFile(file);
+        const bool folder = QFileInfo(file).isDir();
+        const QByteArray contents = folder ? QByteArray() : BundleFixture::readFile(file);
+        try {
+            DockPins::unpin({std::nullopt, fileURL(work)});
+            ADD_FAILURE() << "unpinned from unreadable preferences";
+        } catch (const CloneError &error) {
+            EXPECT_EQ(error.description(), QStringLiteral("Dock failed: preferences unavailable"));
+        }
+        EXPECT_EQ(QFileInfo(file).isDir(), folder);
+        if (!folder) {
+            EXPECT_EQ(BundleFixture::readFile(file), contents);
+        }
     }
 }
 

@@ -3,10 +3,14 @@
 
 #include "model/missingappicon.h"
 #include "model/stackstoresettings.h"
+#include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/paths.h"
+#include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
+#include "support/capturinglog.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -24,31 +28,28 @@ namespace {
 
 const QString domain = QStringLiteral("der.uzarudi.dazad.test");
 
-/** Identifies one version of the defaults file: every write lands as a new file. */
-struct FileStamp {
-    ino_t inode = 0;
-    timespec modified{};
-    bool operator==(const FileStamp &other) const
-    {
-        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
-            && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 class StackStoreTest : public TestHome {
 protected:
     QString app(const QString &relative) { return BundleFixture::make(path(relative)); }
     std::unique_ptr<StackStore> open() { return std::make_unique<StackStore>(domain); }
 
-    void writeEntries(const QByteArray &json) { Defaults(domain).setValue(StackStoreSettings::entriesKey, json); }
+    void writeEntries(const QVariant &value) { Defaults(domain).setValue(StackStoreSettings::entriesKey, value); }
     QByteArray storedJson() const { return Defaults(domain).value(StackStoreSettings::entriesKey).toByteArray(); }
     QJsonArray storedArray() const { return QJsonDocument::fromJson(storedJson()).array(); }
-    FileStamp stamp() const
+    QVariant kept() const { return Defaults(domain).value(StackStoreSettings::entriesUnreadableKey); }
+    /** One stored entry as JSON text. */
+    static QByteArray element(const char *id, const QString &path, const char *name,
+                              const std::optional<QByteArray> &bookmark = std::nullopt)
     {
-        struct stat info {};
-        ::stat(QFile::encodeName(Defaults::fileFor(domain)).constData(), &info);
-        return {info.st_ino, info.st_mtim};
+        QJsonObject object{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("path"), path},
+                           {QStringLiteral("name"), QString::fromUtf8(name)}};
+        if (bookmark)
+            object.insert(QStringLiteral("bookmark"), QString::fromLatin1(bookmark->toBase64()));
+        return QJsonDocument(QJsonArray{object}).toJson(QJsonDocument::Compact).sliced(1).chopped(1);
     }
+    /** Every write lands as a new file, so this changes with each one. */
+    std::optional<FileStamp> stamp() const { return FileStamp::of(Defaults::fileFor(domain)); }
     static bool rename(const QString &from, const QString &to)
     {
         QDir().mkpath(QFileInfo(to).path());
@@ -118,7 +119,7 @@ TEST_F(StackStoreTest, DocumentsFoldersAndAppsAlreadyThereAddNothingAndSaveNothi
         path(QStringLiteral("AppsLink/Work.app")), path(QStringLiteral("Apps/../Apps/./Work.app")),
     };
     for (const QString &item : cases) {
-        const FileStamp before = stamp();
+        const auto before = stamp();
         EXPECT_EQ(store->add({item}), 0) << item.toStdString();
         EXPECT_EQ(stamp(), before) << item.toStdString();
     }
@@ -188,17 +189,114 @@ TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
     EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
     EXPECT_TRUE(store->entries()[1].isMissing);
     EXPECT_EQ(store->entries()[1].name, QStringLiteral("Old Name"));
+}
 
-    const QByteArray broken[] = {
-        "[" + one + R"(,{"id":"22222222-2222-3333-4444-555555555555","path":"/x.app"}])", // a missing name
-        "not json at all",
+TEST_F(StackStoreTest, AnUnreadableStoredListIsKeptBeforeAChangeReplacesIt)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    const QString tools = app(QStringLiteral("Apps/Tools.app"));
+    const QByteArray readable = element("11111111-2222-3333-4444-555555555555", work, "Work");
+    struct Stored {
+        const char *name;
+        QVariant value;
+        QStringList readablePaths;
     };
+    const Stored storedValues[] = {
+        {"one element without a name",
+         QByteArray("[" + readable + R"(,{"id":"22222222-2222-3333-4444-555555555555","path":"/x.app"}])"), {work}},
+        {"no JSON", QByteArray("not json at all"), {}},
+        {"text instead of data", QStringLiteral("[]"), {}},
+    };
+    struct Change {
+        const char *name;
+        void (*apply)(StackStore &store, const QString &tools);
+        bool adds;
+    };
+    const Change changes[] = {
+        {"add", [](StackStore &store, const QString &tools) { store.add({tools}); }, true},
+        {"remove", [](StackStore &store, const QString &) { store.remove(QUuid::createUuid()); }, false},
+        {"reorder", [](StackStore &store, const QString &) { store.save(); }, false},
+    };
+    for (const Stored &stored : storedValues) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(stored.name) + ", " + change.name);
+            QFile::remove(Defaults::fileFor(domain));
+            writeEntries(stored.value);
+            CapturingLog log;
+            auto store = open();
+            EXPECT_EQ(urls(*store), stored.readablePaths);
+            EXPECT_EQ(Defaults(domain).value(StackStoreSettings::entriesKey), stored.value) << "nothing written yet";
+            EXPECT_FALSE(kept().isValid());
+
+            change.apply(*store, tools);
+            EXPECT_EQ(kept(), QVariantList{stored.value});
+            EXPECT_EQ(StackStore::storedPaths(domain), stored.readablePaths + (change.adds ? QStringList{tools} : QStringList{}));
+            store->save();
+            store.reset();
+            open()->save();
+            EXPECT_EQ(kept(), QVariantList{stored.value});
+            EXPECT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().value(0).startsWith(QStringLiteral("Umbel: some stored apps could not be read; ")));
+        }
+    }
+}
+
+TEST_F(StackStoreTest, EveryUnreadableListStaysKept)
+{
+    // Whatever stood under the key before is kept too.
+    Defaults(domain).setValue(StackStoreSettings::entriesUnreadableKey, QStringLiteral("put there by hand"));
+    const QByteArray broken[] = {"[7]", "[8]", "[7]"};
     for (const QByteArray &json : broken) {
         writeEntries(json);
-        auto failed = open();
-        EXPECT_TRUE(failed->entries().isEmpty()) << json.constData();
-        EXPECT_EQ(storedJson(), json);
+        open()->save();
     }
+    EXPECT_EQ(kept(), (QVariantList{QStringLiteral("put there by hand"), QByteArray("[7]"), QByteArray("[8]")}));
+}
+
+TEST_F(StackStoreTest, ADeletedAppStaysMissingWhenAnotherAppTakesItsInode)
+{
+    // Foo.app was deleted and Bar.app got its inode number in the same folder.
+    const QString bar = app(QStringLiteral("Applications/Bar.app"));
+    const QString foo = path(QStringLiteral("Applications/Foo.app"));
+    const BookmarkRecord::Item fooItem = BookmarkRecord::predecessorOf(bar, foo);
+    struct Case {
+        const char *name;
+        QByteArray fooBookmark;
+    };
+    const Case cases[] = {
+        {"bookmark of the first version", BookmarkRecord::firstVersion(fooItem)},
+        {"bookmark with a birth time", BookmarkRecord::secondVersion(fooItem)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeEntries("[" + element("11111111-2222-3333-4444-555555555555", foo, "Foo", c.fooBookmark) + ","
+                     + element("22222222-2222-3333-4444-555555555555", bar, "Bar", Bookmark::create(bar)) + "]");
+        auto store = open();
+        ASSERT_EQ(urls(*store), (QStringList{foo, bar}));
+        EXPECT_TRUE(store->entries()[0].isMissing);
+        EXPECT_EQ(store->entries()[0].name, QStringLiteral("Foo"));
+        EXPECT_FALSE(store->entries()[1].isMissing);
+        store->refresh();
+        store->save();
+        EXPECT_EQ(StackStore::storedPaths(domain), (QStringList{foo, bar}));
+    }
+}
+
+TEST_F(StackStoreTest, FirstVersionBookmarksResolveAndAreRenewedAtOnce)
+{
+    const QString work = app(QStringLiteral("Apps/Work.app"));
+    const QByteArray old = BookmarkRecord::firstVersion(BookmarkRecord::of(work));
+    writeEntries("[" + element("11111111-2222-3333-4444-555555555555", work, "Work", old) + "]");
+
+    auto store = open();
+    ASSERT_EQ(urls(*store), QStringList{work});
+    EXPECT_FALSE(store->entries()[0].isMissing);
+    const QByteArray saved = QByteArray::fromBase64(storedArray()[0][QStringLiteral("bookmark")].toString().toLatin1());
+    EXPECT_NE(saved, old);
+    const auto resolution = Bookmark::resolve(saved);
+    ASSERT_TRUE(resolution);
+    EXPECT_EQ(resolution->path, work);
+    EXPECT_FALSE(resolution->stale);
 }
 
 TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
@@ -215,7 +313,7 @@ TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
             result += entry.name;
         return result;
     };
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
 
     struct MoveCase {
         int from;
@@ -255,7 +353,7 @@ TEST_F(StackStoreTest, RemovingSavesEvenWhenNothingMatched)
     store->remove(first);
     EXPECT_EQ(store->entries().size(), 1);
     EXPECT_EQ(storedArray().size(), 1);
-    const FileStamp before = stamp();
+    const auto before = stamp();
     store->remove(QUuid::createUuid());
     EXPECT_EQ(store->entries().size(), 1);
     EXPECT_NE(stamp(), before);
@@ -265,7 +363,7 @@ TEST_F(StackStoreTest, RefreshOfUnchangedAppsReloadsNoIconAndWritesNothing)
 {
     auto store = open();
     store->add({app(QStringLiteral("Apps/A.app")), app(QStringLiteral("Apps/B.app")), app(QStringLiteral("Apps/C.app"))});
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
     const quint64 loads = FileIcons::loadCount();
     QSignalSpy changes(store.get(), &StackStore::entriesChanged);
     store->refresh();
@@ -291,7 +389,7 @@ TEST_F(StackStoreTest, RefreshReloadsOnlyWhatChangedAndSavesIt)
     ASSERT_TRUE(rename(b, movedB));
     ASSERT_TRUE(Paths::removeRecursively(c));
 
-    const FileStamp saved = stamp();
+    const auto saved = stamp();
     const quint64 loads = FileIcons::loadCount();
     store->refresh();
     EXPECT_EQ(FileIcons::loadCount(), loads + 2); // A and B; C gets the missing icon
@@ -317,6 +415,11 @@ TEST_F(StackStoreTest, OtherStacksStoredStateIsReadable)
                                         R"({"id":"21111111-2222-3333-4444-555555555555","path":"/y/B.app","name":"B"}])"));
     EXPECT_EQ(StackStore::storedPaths(other), (QStringList{QStringLiteral("/x/A.app"), QStringLiteral("/y/B.app")}));
     EXPECT_EQ(StackStore::storedLayout(other), StackLayout::list);
+    // An unreadable element costs only itself.
+    Defaults(other).setValue(StackStoreSettings::entriesKey,
+                             QByteArray(R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/x/A.app"},)"
+                                        R"({"id":"21111111-2222-3333-4444-555555555555","path":"/y/B.app","name":"B"}])"));
+    EXPECT_EQ(StackStore::storedPaths(other), QStringList{QStringLiteral("/y/B.app")});
     Defaults(other).setValue(StackStoreSettings::entriesKey, QStringLiteral("text, not data"));
     EXPECT_TRUE(StackStore::storedPaths(other).isEmpty());
 }

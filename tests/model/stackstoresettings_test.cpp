@@ -102,33 +102,42 @@ TEST_F(StackStoreSettingsTest, EveryAssignmentWritesAndSignalsEvenWithoutAChange
 {
     auto settings = open();
     settings->add(apps(2));
-    QSignalSpy columns(settings.get(), &StackStore::gridColumnsChanged);
-    settings->setGridColumns(7);
-    EXPECT_EQ(stored(StackStoreSettings::gridColumnsKey).toLongLong(), 7);
-    EXPECT_EQ(settings->gridColumnCount(), 2);
-    settings->setGridColumns(7);
-    EXPECT_EQ(columns.count(), 2);
+    const QString layoutKey = StackStoreSettings::layoutKey;
+    const QString columnsKey = StackStoreSettings::gridColumnsKey;
+    const QString labelsKey = StackStoreSettings::showLabelsKey;
+    const QString sizeKey = StackStoreSettings::iconSizeKey;
+    const QString openAllKey = StackStoreSettings::openAllAtLoginKey;
+    const QVariantMap assigned{{layoutKey, QStringLiteral("list")}, {columnsKey, qint64(7)}, {labelsKey, false},
+                               {sizeKey, QStringLiteral("small")}, {openAllKey, true}};
+    // What another process might have written meanwhile; an assignment of the value the store
+    // already holds must still overwrite it.
+    const QVariantMap foreign{{layoutKey, QStringLiteral("fan")}, {columnsKey, qint64(4)}, {labelsKey, true},
+                              {sizeKey, QStringLiteral("large")}, {openAllKey, false}};
 
     QSignalSpy layout(settings.get(), &StackStore::layoutChanged);
+    QSignalSpy columns(settings.get(), &StackStore::gridColumnsChanged);
     QSignalSpy labels(settings.get(), &StackStore::showLabelsChanged);
     QSignalSpy size(settings.get(), &StackStore::iconSizeChanged);
     QSignalSpy openAll(settings.get(), &StackStore::openAllAtLoginChanged);
     QSignalSpy mirrored(settings.get(), &StackStore::fanMirroredChanged);
     QSignalSpy height(settings.get(), &StackStore::fanAvailableHeightChanged);
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (auto it = foreign.begin(); it != foreign.end(); ++it)
+            store(it.key(), it.value());
         settings->setLayout(StackLayout::list);
+        settings->setGridColumns(7);
         settings->setShowLabels(false);
         settings->setIconSize(IconSize::small);
         settings->setOpenAllAtLogin(true);
         settings->setFanMirrored(false);
         settings->setFanAvailableHeight(800);
+        for (auto it = assigned.begin(); it != assigned.end(); ++it)
+            EXPECT_EQ(stored(it.key()), it.value()) << it.key().toStdString();
     }
-    for (const QSignalSpy *spy : {&layout, &labels, &size, &openAll, &mirrored, &height})
+    for (const QSignalSpy *spy : {&layout, &columns, &labels, &size, &openAll, &mirrored, &height})
         EXPECT_EQ(spy->count(), 2);
-    EXPECT_EQ(stored(StackStoreSettings::layoutKey).toString(), QStringLiteral("list"));
-    EXPECT_EQ(stored(StackStoreSettings::showLabelsKey), QVariant(false));
-    EXPECT_EQ(stored(StackStoreSettings::iconSizeKey).toString(), QStringLiteral("small"));
-    EXPECT_EQ(stored(StackStoreSettings::openAllAtLoginKey), QVariant(true));
+    EXPECT_EQ(settings->gridColumnCount(), 2);
 
     settings.reset();
     EXPECT_EQ(open()->gridColumns(), 3); // 7 reads back as 3

@@ -12,7 +12,7 @@ namespace {
 const QUuid firstId = QUuid::fromString(QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
 const QUuid secondId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 
-std::optional<QList<StoredEntry>> decode(const char *json)
+StoredEntry::Decoded decode(const char *json)
 {
     return StoredEntry::decode(QByteArray(json));
 }
@@ -42,7 +42,7 @@ TEST(StoredEntryTest, EncodesCompactJsonWithExactlyTheDescribedKeys)
     EXPECT_EQ(second[QStringLiteral("id")].toString(), QStringLiteral("11111111-2222-3333-4444-555555555555"));
     EXPECT_EQ(second[QStringLiteral("name")].toString(), QStringLiteral("\"Quoted\"\\"));
 
-    EXPECT_EQ(StoredEntry::decode(json), entries);
+    EXPECT_EQ(StoredEntry::decode(json), (StoredEntry::Decoded{entries, true}));
     EXPECT_EQ(StoredEntry::encode({}), QByteArray("[]"));
 }
 
@@ -65,33 +65,53 @@ TEST(StoredEntryTest, DecodesWhatOthersMayHaveWritten)
          {{secondId, std::nullopt, QStringLiteral("/1.app"), QStringLiteral("1")},
           {secondId, std::nullopt, QStringLiteral("/2.app"), QStringLiteral("2")}}},
         {"empty", "[]", {}},
+        // "ABC" in Base64 as other writers may put it.
+        {"bookmark with line breaks and blanks",
+         R"([{"id":"11111111-2222-3333-4444-555555555555","bookmark":" QU\r\nJD\n","path":"/B.app","name":"B"}])",
+         {{secondId, QByteArray("ABC"), QStringLiteral("/B.app"), QStringLiteral("B")}}},
+        {"bookmark with unused bits set",
+         R"([{"id":"11111111-2222-3333-4444-555555555555","bookmark":"QUJ=","path":"/B.app","name":"B"}])",
+         {{secondId, QByteArray("AB"), QStringLiteral("/B.app"), QStringLiteral("B")}}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(decode(c.json), c.expected) << c.name;
+        EXPECT_EQ(decode(c.json), (StoredEntry::Decoded{c.expected, true})) << c.name;
 }
 
-TEST(StoredEntryTest, AnythingMalformedFailsAsAWhole)
+TEST(StoredEntryTest, AnUnreadableElementCostsOnlyItself)
 {
-    const char *valid = R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B"})";
-    const char *cases[] = {
-        "not json",
-        "",
-        R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B"})", // no array
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app"}])",            // no name
-        R"([{"id":"11111111-2222-3333-4444-555555555555","name":"B"}])",                 // no path
-        R"([{"path":"/B.app","name":"B"}])",                                            // no id
-        R"([{"id":"not-a-uuid","path":"/B.app","name":"B"}])",
-        R"([{"id":"{11111111-2222-3333-4444-555555555555}","path":"/B.app","name":"B"}])",
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":7}])",
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"not base64!"}])",
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"QUJD"}, 7])",
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"QUI"}])", // no fill
-        R"([{"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":5}])",
+    const QByteArray before = R"({"id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","path":"/A.app","name":"A"})";
+    const QByteArray after = R"({"id":"21111111-2222-3333-4444-555555555555","path":"/C.app","name":"C"})";
+    const StoredEntry first{firstId, std::nullopt, QStringLiteral("/A.app"), QStringLiteral("A")};
+    const StoredEntry last{QUuid::fromString(QStringLiteral("21111111-2222-3333-4444-555555555555")), std::nullopt,
+                           QStringLiteral("/C.app"), QStringLiteral("C")};
+    // Read without its bookmark: its id, path and name are intact.
+    const StoredEntry withoutBookmark{secondId, std::nullopt, QStringLiteral("/B.app"), QStringLiteral("B")};
+    struct Case {
+        const char *element;
+        bool keptWithoutBookmark;
     };
-    for (const char *json : cases)
-        EXPECT_FALSE(decode(json)) << json;
-    // The valid object itself decodes, so the cases above fail for their one flaw.
-    EXPECT_TRUE(StoredEntry::decode(QByteArray("[") + valid + "]"));
+    const Case cases[] = {
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app"})", false},          // no name
+        {R"({"id":"11111111-2222-3333-4444-555555555555","name":"B"})", false},               // no path
+        {R"({"path":"/B.app","name":"B"})", false},                                          // no id
+        {R"({"id":"not-a-uuid","path":"/B.app","name":"B"})", false},
+        {R"({"id":"{11111111-2222-3333-4444-555555555555}","path":"/B.app","name":"B"})", false},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":7})", false},
+        {"7", false},
+        {"[]", false},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"not base64!"})", true},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"QUI"})", true}, // no fill
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"QUI=="})", true},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":5})", true},
+    };
+    for (const Case &c : cases) {
+        const QByteArray json = "[" + before + "," + c.element + "," + after + "]";
+        const QList<StoredEntry> expected = c.keptWithoutBookmark ? QList<StoredEntry>{first, withoutBookmark, last}
+                                                                  : QList<StoredEntry>{first, last};
+        EXPECT_EQ(StoredEntry::decode(json), (StoredEntry::Decoded{expected, false})) << c.element;
+    }
+    for (const char *json : {"not json", "", R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B"})"})
+        EXPECT_EQ(decode(json), (StoredEntry::Decoded{{}, false})) << json;
 }
 
 } // namespace

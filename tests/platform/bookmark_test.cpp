@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/bookmark.h"
 
+#include "platform/filestamp.h"
 #include "platform/paths.h"
+#include "support/bookmarkrecord.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
 
@@ -44,6 +46,7 @@ TEST_F(BookmarkTest, AMovedItemIsFoundByItsInodeAndReportedStale)
     };
     const Case cases[] = {
         {"Apps/Work.app", "Apps/Renamed.app"},                     // renamed in its folder
+        {"Apps/Work.app", "Apps/Renamed/Renamed.app"},             // renamed and moved
         {"Apps/Work.app", "Apps/Office/Tools/Work.app"},           // into a sub-sub-folder
         {"Downloads/Work.app", "Applications/Work.app"},           // to ~/Applications
         {"Downloads/Work.app", "Applications/Games/Work.app"},     // a folder inside it
@@ -55,8 +58,15 @@ TEST_F(BookmarkTest, AMovedItemIsFoundByItsInodeAndReportedStale)
         const QString to = path(QString::fromUtf8(c.to));
         makeApp(QString::fromUtf8(c.from));
         const QByteArray bookmark = Bookmark::create(from);
+        // Without a birth time only the name tells the item from one that took its inode.
+        const bool followed = FileStamp::of(from)->birthTime || Paths::lastComponent(from) == Paths::lastComponent(to);
         ASSERT_TRUE(rename(from, to)) << c.to;
         const auto resolution = Bookmark::resolve(bookmark);
+        if (!followed) {
+            EXPECT_FALSE(resolution) << c.to;
+            Paths::removeRecursively(to);
+            continue;
+        }
         ASSERT_TRUE(resolution) << c.to;
         EXPECT_EQ(resolution->path, to);
         EXPECT_TRUE(resolution->stale) << c.to;
@@ -74,6 +84,77 @@ TEST_F(BookmarkTest, AnItemReplacedAtItsPathIsItsSuccessor)
     ASSERT_TRUE(Paths::removeRecursively(app));
     ASSERT_TRUE(rename(update, app));
     const auto resolution = Bookmark::resolve(bookmark);
+    ASSERT_TRUE(resolution);
+    EXPECT_EQ(resolution->path, app);
+    EXPECT_TRUE(resolution->stale);
+}
+
+TEST_F(BookmarkTest, AnInodeNumberTakenOverByANewItemDoesNotResolve)
+{
+    // Bar.app got the inode number of the deleted Foo.app, in the same folder; the bookmark
+    // of Foo must not lead to Bar.
+    const QString bar = makeApp(QStringLiteral("Applications/Bar.app"));
+    const BookmarkRecord::Item barItem = BookmarkRecord::of(bar);
+    const qint64 otherBirth = barItem.birthTime.value_or(1700000000000000000) - 1;
+    BookmarkRecord::Item foo = barItem;
+    foo.path = path(QStringLiteral("Applications/Foo.app"));
+    foo.name = QStringLiteral("Foo.app");
+    BookmarkRecord::Item fooWithBirth = foo;
+    fooWithBirth.birthTime = otherBirth;
+    BookmarkRecord::Item fooWithoutBirth = foo;
+    fooWithoutBirth.birthTime.reset();
+    // Bar itself, moved away from Downloads, is still found by the same records.
+    BookmarkRecord::Item moved = barItem;
+    moved.path = path(QStringLiteral("Downloads/Bar.app"));
+    BookmarkRecord::Item movedWithoutBirth = moved;
+    movedWithoutBirth.birthTime.reset();
+
+    struct Case {
+        const char *name;
+        QByteArray bookmark;
+        bool found;
+    };
+    const Case cases[] = {
+        {"another birth time", BookmarkRecord::secondVersion(fooWithBirth), false},
+        {"no birth time kept, another name", BookmarkRecord::secondVersion(fooWithoutBirth), false},
+        {"first version, another name", BookmarkRecord::firstVersion(foo), false},
+        {"moved, no birth time kept", BookmarkRecord::secondVersion(movedWithoutBirth), true},
+        {"moved, first version", BookmarkRecord::firstVersion(moved), true},
+    };
+    for (const Case &c : cases) {
+        const auto resolution = Bookmark::resolve(c.bookmark);
+        EXPECT_EQ(resolution.has_value(), c.found) << c.name;
+        if (resolution && c.found) {
+            EXPECT_EQ(resolution->path, bar) << c.name;
+        }
+    }
+}
+
+TEST_F(BookmarkTest, ADeletedFilesBookmarkIgnoresTheFileThatReusesItsInode)
+{
+    // The file system hands a freed inode number to the next new file, often at once; try a
+    // few times, as nothing guarantees it.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString foo = path(QStringLiteral("Apps/Foo%1").arg(attempt));
+        const QString bar = path(QStringLiteral("Apps/Bar%1").arg(attempt));
+        BundleFixture::writeFile(foo, "old");
+        const QByteArray bookmark = Bookmark::create(foo);
+        const quint64 inode = FileStamp::of(foo)->inode;
+        ASSERT_TRUE(QFile::remove(foo));
+        BundleFixture::writeFile(bar, "new");
+        if (FileStamp::of(bar)->inode != inode)
+            continue;
+        const auto resolution = Bookmark::resolve(bookmark);
+        EXPECT_FALSE(resolution) << resolution->path.toStdString();
+        return;
+    }
+    GTEST_SKIP() << "this file system handed out no freed inode number";
+}
+
+TEST_F(BookmarkTest, FirstVersionBookmarksResolveAndAskToBeRenewed)
+{
+    const QString app = makeApp(QStringLiteral("Apps/Work.app"));
+    const auto resolution = Bookmark::resolve(BookmarkRecord::firstVersion(BookmarkRecord::of(app)));
     ASSERT_TRUE(resolution);
     EXPECT_EQ(resolution->path, app);
     EXPECT_TRUE(resolution->stale);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/defaults.h"
+#include "platform/filestamp.h"
 #include "platform/plistcodec.h"
 
 #include "support/bundlefixture.h"
@@ -191,6 +192,84 @@ TEST_F(DefaultsTest, ConcurrentWriterProcessesLoseNoKey)
     EXPECT_EQ(values.size(), processes * keysEach);
     for (int p = 0; p < processes; ++p)
         EXPECT_TRUE(values.contains(key(p, keysEach - 1))) << p;
+}
+
+TEST_F(DefaultsTest, ConcurrentUpdatesOfOneKeyLoseNone)
+{
+    // Each thread has its own instance, so only the file lock keeps the steps apart.
+    constexpr int threadCount = 4;
+    constexpr int incrementsEach = 25;
+    const QString counter = QStringLiteral("counter");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&] {
+            Defaults own(domain);
+            for (int i = 0; i < incrementsEach; ++i)
+                own.update(counter, [](const QVariant &stored) { return QVariant(stored.toLongLong() + 1); });
+        });
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(stored().value(counter).toLongLong(), threadCount * incrementsEach);
+}
+
+TEST_F(DefaultsTest, AnUpdateSeesOnlyTheStoredValueAndMayKeepOrRemoveIt)
+{
+    Defaults::registerDefaults({{QStringLiteral("registered"), 1}});
+    Defaults defaults(domain);
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("kept"), 5));
+    // Every write lands as a new file.
+    const auto written = FileStamp::of(Defaults::fileFor(domain));
+
+    QVariant seen = QStringLiteral("not called");
+    EXPECT_TRUE(defaults.update(QStringLiteral("registered"), [&](const QVariant &stored) {
+        seen = stored;
+        return std::optional<QVariant>();
+    }));
+    EXPECT_FALSE(seen.isValid());
+    EXPECT_TRUE(defaults.update(QStringLiteral("kept"), [&](const QVariant &stored) {
+        seen = stored;
+        return std::optional<QVariant>();
+    }));
+    EXPECT_EQ(seen.toLongLong(), 5);
+    EXPECT_EQ(FileStamp::of(Defaults::fileFor(domain)), written);
+
+    EXPECT_TRUE(defaults.update(QStringLiteral("kept"), [](const QVariant &) { return std::optional(QVariant()); }));
+    EXPECT_EQ(stored(), QVariantMap());
+    Defaults::resetRegisteredForTesting();
+}
+
+TEST_F(DefaultsTest, AnUpdateOfAnUnreadableFileFailsAndChangesNothing)
+{
+    struct Case {
+        const char *title;
+        void (*breakStore)(const QString &file);
+    };
+    const Case cases[] = {
+        {"no property list", [](const QString &file) { BundleFixture::writeFile(file, "<plist><dict><key>a</key>"); }},
+        {"no dictionary", [](const QString &file) { BundleFixture::writeFile(file, *PlistCodec::toXml(QVariantList{1})); }},
+        {"domain file is a folder", [](const QString &file) { QDir().mkpath(file + QStringLiteral("/inside")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QDir(path(QStringLiteral(".config"))).removeRecursively();
+        const QString file = Defaults::fileFor(domain);
+        c.breakStore(file);
+        const QByteArray contents = QFileInfo(file).isFile() ? BundleFixture::readFile(file) : QByteArray();
+        Defaults defaults(domain);
+        CapturingLog log;
+        bool called = false;
+        EXPECT_FALSE(defaults.update(QStringLiteral("k"), [&](const QVariant &) {
+            called = true;
+            return std::optional(QVariant(1));
+        }));
+        EXPECT_FALSE(called);
+        EXPECT_EQ(log.lines().size(), 1);
+        if (contents.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(file).isDir());
+        } else {
+            EXPECT_EQ(BundleFixture::readFile(file), contents);
+        }
+    }
 }
 
 TEST_F(DefaultsTest, InvalidDomainNamesWriteNothing)
