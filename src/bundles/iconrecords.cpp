@@ -3,6 +3,7 @@
 
 #include "bundles/bundleinfo.h"
 #include "platform/defaults.h"
+#include "platform/filestamp.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QStringList>
 
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace IconRecords {
 namespace {
@@ -28,12 +27,12 @@ QString iconFile(const QString &bundle)
  *  touched, and costs one status call instead of reading the file. */
 std::optional<QString> stamp(const QString &file)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+    const std::optional<FileStamp> info = FileStamp::of(file);
+    if (!info)
         return std::nullopt;
-    const double seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
-    return QString::number(quint64(info.st_dev)) + QLatin1Char('@')
-        + QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    // Seconds with the fraction the file system keeps, as stored by earlier versions.
+    const double seconds = double(info->modified / 1'000'000'000) + double(info->modified % 1'000'000'000) / 1e9;
+    return QString::number(info->device) + QLatin1Char('@') + QString::number(seconds, 'f', QLocale::FloatingPointShortest);
 }
 
 void storeStamp(const QString &bundle, Defaults &defaults)

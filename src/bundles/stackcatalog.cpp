@@ -13,6 +13,7 @@
 #include "model/stackstore.h"
 #include "platform/applicationlauncher.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -47,10 +47,8 @@ const QString takeOverStep = QStringLiteral("Opening the stack for changes");
 
 std::optional<quint64> fileNumber(const QString &path)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return info.st_ino;
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    return stamp ? std::optional(stamp->inode) : std::nullopt;
 }
 
 /** The candidates in the order they are looked at: the own bundle, the base apps, then the

@@ -12,6 +12,7 @@
 #include "platform/applicationbundle.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/filestamp.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
@@ -19,7 +20,6 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
 
 namespace StackEditing {
 namespace {
@@ -176,11 +176,9 @@ bool isSameFile(const QString &path, const std::optional<QString> &other)
 {
     if (!other)
         return false;
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(path).constData(), &first) == 0
-        && ::stat(QFile::encodeName(*other).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
+    const std::optional<FileStamp> first = FileStamp::of(path);
+    const std::optional<FileStamp> second = FileStamp::of(*other);
+    return first && second && FileStamp::sameFile(*first, *second);
 }
 
 } // namespace StackEditing

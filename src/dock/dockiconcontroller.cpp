@@ -59,7 +59,7 @@ void DockIconController::update(const QList<StackEntry> &entries)
     QList<ShownApp> apps;
     for (const StackEntry &entry : shown) {
         icons.append(entry.icon);
-        apps.append({entry.url, entry.modified});
+        apps.append({entry.path, entry.modified});
     }
     m_tile.show(IconRenderer::image(identity, icons, tileSize));
     if (!m_canRewriteOwnIcon)

@@ -13,7 +13,7 @@ struct StackEntry {
     /** Stable for the life of the entry, across restarts. */
     QUuid id;
     /** The app bundle's path, symbolic links resolved and standardised. */
-    QString url;
+    QString path;
     /** The display name without ".app"; the last known name while the app is missing. */
     QString name;
     /** 64 × 64 points: the app's icon, or the missing-app icon. */
@@ -26,6 +26,6 @@ struct StackEntry {
     /** Name and icon follow from the rest, so they take no part. */
     bool operator==(const StackEntry &other) const
     {
-        return id == other.id && url == other.url && isMissing == other.isMissing && modified == other.modified;
+        return id == other.id && path == other.path && isMissing == other.isMissing && modified == other.modified;
     }
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstore.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "model/missingappicon.h"
 #include "model/runningappswatcher.h"
 #include "model/stackstoresettings.h"
@@ -106,7 +106,7 @@ private:
             if (const auto found = Bookmark::resolve(*bookmark)) {
                 // A live entry's path had its links resolved when it was made; an unmoved
                 // app keeps it without walking the path again.
-                url = old != nullptr && old->url == found->path ? found->path : Paths::canonical(found->path);
+                url = old != nullptr && old->path == found->path ? found->path : Paths::canonical(found->path);
                 resolved = true;
                 if (found->stale) {
                     if (const QByteArray fresh = Bookmark::create(url); !fresh.isEmpty() && fresh != *bookmark) {
@@ -125,7 +125,7 @@ private:
         const bool missing = !stamp || inTrash(url, stamp->device)
             || !(resolved ? ApplicationBundle::isResolvedApplication(url) : ApplicationBundle::isApplication(url));
         const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(stamp);
-        if (old != nullptr && old->url == url && old->isMissing == missing && old->modified == modified)
+        if (old != nullptr && old->path == url && old->isMissing == missing && old->modified == modified)
             return *old;
         if (missing)
             return {stored.id, url, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt};
@@ -186,7 +186,7 @@ QList<StoredEntry> StackStore::storedList() const
     for (const StackEntry &entry : m_entries) {
         const auto bookmark = m_bookmarks.constFind(entry.id);
         stored.append({entry.id, bookmark == m_bookmarks.constEnd() ? std::nullopt : std::optional(*bookmark),
-                       entry.url, entry.name});
+                       entry.path, entry.name});
     }
     return stored;
 }
@@ -241,7 +241,7 @@ int StackStore::add(const QStringList &paths)
         if (!isApplication(path))
             continue;
         const QString url = Paths::canonical(path);
-        if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.url == url; }))
+        if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.path == url; }))
             continue;
         const StackEntry entry{QUuid::createUuid(), url, displayName(url), icon(url, m_iconScale), false,
                                modificationDate(FileStamp::of(url))};

@@ -197,7 +197,7 @@ void StackStore::restoreLoginItemAfterRename()
 bool StackStore::anyRunning() const
 {
     return std::any_of(m_entries.cbegin(), m_entries.cend(),
-                       [this](const StackEntry &entry) { return m_running.contains(entry.url); });
+                       [this](const StackEntry &entry) { return m_running.contains(entry.path); });
 }
 
 void StackStore::setRunning(const QSet<QString> &running)
@@ -221,9 +221,9 @@ void StackStore::quitAll()
 {
     // A plain request: each app may ask to save its documents, or refuse.
     for (const StackEntry &entry : m_entries) {
-        if (!m_running.contains(entry.url))
+        if (!m_running.contains(entry.path))
             continue;
-        if (const auto app = m_runningWatcher->app(entry.url))
+        if (const auto app = m_runningWatcher->app(entry.path))
             ProcessTable::terminate(app->pid);
     }
 }

@@ -239,7 +239,7 @@ double itemOpacity(bool dimmed, bool missing)
 
 QString itemToolTip(const StackEntry &entry)
 {
-    return entry.isMissing ? QStringLiteral("Missing: ") + entry.url : entry.url;
+    return entry.isMissing ? QStringLiteral("Missing: ") + entry.path : entry.path;
 }
 
 Border capsuleBorder(bool increasedContrast)

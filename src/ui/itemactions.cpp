@@ -14,7 +14,7 @@ namespace ItemActions {
 QList<Action> forEntry(const StackEntry &entry, bool running, StackStore &store)
 {
     QList<Action> actions;
-    const QString url = entry.url;
+    const QString url = entry.path;
     if (running) {
         actions.append({QStringLiteral("Hide"), [url] {
                             if (const auto app = RunningApps::app(url))

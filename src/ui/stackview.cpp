@@ -234,7 +234,7 @@ void StackView::selectionChanged()
 
 bool StackView::isRunning(const StackEntry &entry) const
 {
-    return m_store.running().contains(entry.url);
+    return m_store.running().contains(entry.path);
 }
 
 void StackView::launch(const StackEntry &entry)
@@ -293,7 +293,7 @@ void StackView::paintItems(QPainter &painter) const
         const QRectF rect = drawnRect(i, offset);
         const bool selected = m_selection.id() == entry.id;
         const bool hovering = m_hovered == entry.id && !m_dragging;
-        const bool isRunning = running.contains(entry.url);
+        const bool isRunning = running.contains(entry.path);
         painter.save();
         painter.setOpacity(itemOpacity(m_dragging == entry.id, entry.isMissing));
         const double scale = m_pressScale.value(entry.id);
@@ -400,7 +400,7 @@ void StackView::showMenu(qsizetype index, const QPoint &globalPos)
     const StackEntry entry = m_store.entries()[index];
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    ItemActions::fillMenu(*menu, entry, m_store.running().contains(entry.url), m_store);
+    ItemActions::fillMenu(*menu, entry, m_store.running().contains(entry.path), m_store);
     menu->popup(globalPos);
 }
 

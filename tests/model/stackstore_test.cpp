@@ -59,7 +59,7 @@ protected:
     {
         QStringList result;
         for (const StackEntry &entry : store.entries())
-            result.append(entry.url);
+            result.append(entry.path);
         return result;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(StackStoreTest, AddedAppsAreSavedAsJsonThatReadsBackIdentically)
     EXPECT_GE(changes.count(), 1);
     ASSERT_EQ(store->entries().size(), 2);
     EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
-    EXPECT_EQ(store->entries()[1].url, tools);
+    EXPECT_EQ(store->entries()[1].path, tools);
     EXPECT_FALSE(store->entries()[0].isMissing);
     EXPECT_TRUE(store->entries()[0].modified);
     EXPECT_EQ(store->entries()[0].icon.size(), QSize(64, 64));
@@ -87,7 +87,7 @@ TEST_F(StackStoreTest, AddedAppsAreSavedAsJsonThatReadsBackIdentically)
         EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("bookmark"), QStringLiteral("id"), QStringLiteral("name"),
                                                QStringLiteral("path")}));
         EXPECT_EQ(object[QStringLiteral("id")].toString(), entry.id.toString(QUuid::WithoutBraces).toUpper());
-        EXPECT_EQ(object[QStringLiteral("path")].toString(), entry.url);
+        EXPECT_EQ(object[QStringLiteral("path")].toString(), entry.path);
         EXPECT_EQ(object[QStringLiteral("name")].toString(), entry.name);
         EXPECT_FALSE(QByteArray::fromBase64(object[QStringLiteral("bookmark")].toString().toLatin1()).isEmpty());
     }
@@ -141,7 +141,7 @@ TEST_F(StackStoreTest, AnAppMovedWhileClosedIsFoundAndItsNewPathSavedAtOnce)
 
     auto store = open();
     ASSERT_EQ(store->entries().size(), 1);
-    EXPECT_EQ(store->entries()[0].url, after);
+    EXPECT_EQ(store->entries()[0].path, after);
     EXPECT_FALSE(store->entries()[0].isMissing);
     const QJsonObject saved = storedArray()[0].toObject();
     EXPECT_EQ(saved[QStringLiteral("path")].toString(), after);
@@ -171,7 +171,7 @@ TEST_F(StackStoreTest, AnAppInTheTrashOrGoneShowsAsMissingWithItsLastName)
         EXPECT_FALSE(entry.modified);
         EXPECT_EQ(entry.icon, missingIcon);
     }
-    EXPECT_EQ(store->entries()[0].url, path(QStringLiteral(".local/share/Trash/files/Work.app")));
+    EXPECT_EQ(store->entries()[0].path, path(QStringLiteral(".local/share/Trash/files/Work.app")));
 }
 
 TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
@@ -185,7 +185,7 @@ TEST_F(StackStoreTest, HandWrittenEntriesLoadAsDescribed)
     writeEntries("[" + one + "," + twin + "," + gone + "]");
     auto store = open();
     ASSERT_EQ(store->entries().size(), 2);
-    EXPECT_EQ(store->entries()[0].url, work); // the first of two equal ids wins
+    EXPECT_EQ(store->entries()[0].path, work); // the first of two equal ids wins
     EXPECT_EQ(store->entries()[0].name, QStringLiteral("Work"));
     EXPECT_TRUE(store->entries()[1].isMissing);
     EXPECT_EQ(store->entries()[1].name, QStringLiteral("Old Name"));

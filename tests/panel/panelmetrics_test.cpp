@@ -29,7 +29,7 @@ StackEntry entry(const char *name, bool missing = false)
     StackEntry e;
     e.id = QUuid::createUuid();
     e.name = QString::fromUtf8(name);
-    e.url = QStringLiteral("/Applications/") + e.name + QStringLiteral(".app");
+    e.path = QStringLiteral("/Applications/") + e.name + QStringLiteral(".app");
     e.isMissing = missing;
     return e;
 }

@@ -19,7 +19,7 @@ QList<StackEntry> entries(const QStringList &names)
         StackEntry entry;
         entry.id = QUuid::createUuid();
         entry.name = name;
-        entry.url = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+        entry.path = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
         result.append(entry);
     }
     return result;

@@ -96,7 +96,7 @@ TEST_F(StackPanelTest, DraggingAcrossThreeItemsReordersLiveAndSavesOnDrop)
     EXPECT_EQ(order(), expected);
     QStringList expectedPaths;
     for (const StackEntry &entry : store->entries())
-        expectedPaths.append(entry.url);
+        expectedPaths.append(entry.path);
     EXPECT_EQ(storedPaths(), expectedPaths);
     EXPECT_TRUE(launched.isEmpty());
 }
@@ -213,7 +213,7 @@ TEST_F(StackPanelTest, LettingGoAfterDwellingFarOutsideRemovesTheApp)
 TEST_F(StackPanelTest, AMissingAppCannotBeOpenedByClickOrReturn)
 {
     makePanel(3);
-    ASSERT_TRUE(QDir(store->entries()[1].url).removeRecursively());
+    ASSERT_TRUE(QDir(store->entries()[1].path).removeRecursively());
     panel->show(QPointF(400, 10));
     ASSERT_TRUE(store->entries()[1].isMissing);
     press(centreOf(1));
@@ -273,7 +273,7 @@ TEST_F(StackPanelTest, RemoveFromStackInTheMenuRemovesTheApp)
 TEST_F(StackPanelTest, EachAppIsAnAccessibleButtonThatOpensIt)
 {
     makePanel(2);
-    ASSERT_TRUE(QDir(store->entries()[1].url).removeRecursively());
+    ASSERT_TRUE(QDir(store->entries()[1].path).removeRecursively());
     panel->show(QPointF(400, 10));
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&panel->view());
     ASSERT_NE(list, nullptr);
