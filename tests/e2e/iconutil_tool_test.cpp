@@ -116,7 +116,7 @@ TEST_F(IconutilToolTest, AFailedWriteSaysWhy)
     const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" -c icns \"$1\" -o \"$2\"");
     const ProcessResult result = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, buildHelper(QStringLiteral("iconutil")), iconset(), output});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, QByteArray("iconutil: Writing Limited.icns: File too large (errno 27)\n"));
+    EXPECT_EQ(result.err, "iconutil: " + output.toUtf8() + ": File too large\n");
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Limited")), QStringList());
 }

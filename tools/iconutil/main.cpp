@@ -2,14 +2,15 @@
 // Turns an iconset folder into a PNG-based .icns file:
 //   iconutil -c icns <folder>.iconset [-o <file>]
 // Exit codes: 0 done, 1 the iconset or the output failed, 2 the command line is wrong.
-#include "platform/error.h"
 #include "platform/filecontents.h"
 #include "platform/icnsfile.h"
+#include "platform/systemerror.h"
 
 #include <QFile>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -86,8 +87,8 @@ int main(int argc, char **argv)
     // A reader never sees half a file: the bytes land in a temporary sibling renamed over the output.
     try {
         FileContents::replace(request->output, bytes);
-    } catch (const Error &error) {
-        return complain(error.description(), 1);
+    } catch (const SystemError &error) {
+        return complain(request->output + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error.code())), 1);
     }
     return 0;
 }
