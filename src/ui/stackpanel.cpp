@@ -8,9 +8,13 @@
 #include "platform/accessibilitydisplay.h"
 #include "platform/log.h"
 #include "platform/screenplane.h"
+#include "platform/windowcompositing.h"
+#include "ui/groweffect.h"
 #include "ui/stackview.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,6 +38,8 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
             self->refitSoon();
     };
     m_view = new StackView(m_store, m_selection, content, this);
+    m_grow = new GrowEffect(m_view);
+    m_view->setGraphicsEffect(m_grow);
     connect(m_view, &StackView::pressedOutside, this, &StackPanel::hide);
 
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
@@ -62,23 +68,26 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
         m_store.setFanAvailableHeight(m_dockArea->frame.height());
     m_store.setOpenLayout(std::nullopt);
     m_store.setOpenLayout(m_store.effectiveLayout());
+    // The store does not announce the freeze; the content may still show another layout.
+    m_view->rebuild();
 
-    m_reduceMotion = AccessibilityDisplay::reduceMotion();
-    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), m_reduceMotion);
+    const bool reduceMotion = AccessibilityDisplay::reduceMotion();
+    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), reduceMotion);
+    m_compositing = WindowCompositing::active();
     fit(m_view->contentSize());
     refitSoon();
 
     m_scale.stop();
     m_alpha.stop();
     setScale(1);
-    setWindowOpacity(m_reduceMotion ? 1 : 0);
+    setWindowOpacity(reduceMotion ? 1 : 0);
     QWidget::show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(true);
-    if (m_reduceMotion)
+    if (reduceMotion)
         return;
     animate(PanelPlacement::showScaleFrom, 1, PanelPlacement::showDuration, PanelPlacement::showCurve());
 }
@@ -91,7 +100,8 @@ void StackPanel::hide()
     const int generation = ++m_generation;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_wasActive = false;
-    if (m_reduceMotion) {
+    // The setting may have changed while the panel was open.
+    if (AccessibilityDisplay::reduceMotion()) {
         finishHide(generation);
         return;
     }
@@ -137,7 +147,10 @@ void StackPanel::animate(double from, double to, std::chrono::milliseconds durat
 
 void StackPanel::setScale(double scale)
 {
-    m_view->setGrowTransform(PanelPlacement::growTransform(m_growAnchor, QSizeF(m_view->size()), scale));
+    m_grow->setTransform(PanelPlacement::growTransform(m_growAnchor, QSizeF(m_view->size()), scale));
+    // The shadow grows and shrinks with the content.
+    if (m_castsShadow)
+        update();
 }
 
 void StackPanel::refitSoon()
@@ -154,23 +167,31 @@ void StackPanel::fit(const QSizeF &size)
     if (size.width() <= 0 || size.height() <= 0)
         return;
     const QSize pixels(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
-    if (isVisible() && pixels != this->size())
+    if (isVisible() && pixels != m_view->size())
         Log::note(QStringLiteral("panel: content now %1×%2 pt, refitted")
                       .arg(static_cast<int>(size.width()))
                       .arg(static_cast<int>(size.height())));
-    resize(pixels);
-    m_view->setGeometry(rect());
+    m_view->resize(pixels);
     position();
+}
+
+QMargins StackPanel::shadowRoom() const
+{
+    return m_castsShadow ? WindowShadow::margins() : QMargins();
 }
 
 void StackPanel::position()
 {
+    const QSize content = m_view->size();
     const auto area = PanelPlacement::area(m_dockArea, m_anchor, Screens::system());
-    if (!area)
+    if (!area) {
+        // Nowhere to place it: it stays where it is, at its new size.
+        resize(content.grownBy(shadowRoom()));
         return;
+    }
     PanelPlacement::Input input;
     input.area = *area;
-    input.size = QSizeF(size());
+    input.size = QSizeF(content);
     input.anchor = m_anchor;
     input.edge = DockEdges::current();
     input.layout = m_store.effectiveLayout();
@@ -181,8 +202,13 @@ void StackPanel::position()
     if (placement.fanMirrored && *placement.fanMirrored != m_store.fanMirrored())
         m_store.setFanMirrored(*placement.fanMirrored);
     m_growAnchor = placement.growAnchor;
-    const QRectF frame = ScreenPlane::toQt(QRectF(placement.origin, input.size));
-    move(frame.topLeft().toPoint());
+    m_castsShadow = placement.shadow && m_compositing;
+    // The placement is the content's; the window reaches beyond it by the shadow's room.
+    const QMargins room = shadowRoom();
+    const QPoint contentAt = ScreenPlane::toQt(QRectF(placement.origin, input.size)).topLeft().toPoint();
+    m_view->move(room.left(), room.top());
+    setGeometry(QRect(contentAt - QPoint(room.left(), room.top()), content.grownBy(room)));
+    update();
 }
 
 void StackPanel::keyPressEvent(QKeyEvent *event)
@@ -239,4 +265,26 @@ void StackPanel::changeEvent(QEvent *event)
         if (!m_suppressHideOnResign)
             hide();
     }
+}
+
+void StackPanel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    hide();
+}
+
+void StackPanel::paintEvent(QPaintEvent *)
+{
+    if (!m_castsShadow)
+        return;
+    QPainter painter(this);
+    const QPoint at = m_view->pos();
+    painter.setTransform(QTransform::fromTranslate(-at.x(), -at.y()) * m_grow->transform() *
+                         QTransform::fromTranslate(at.x(), at.y()));
+    m_shadow.paint(painter, m_view->box().translated(at));
+}
+
+bool StackPanel::focusNextPrevChild(bool)
+{
+    return false;
 }
