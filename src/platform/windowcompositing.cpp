@@ -15,12 +15,16 @@ struct FreeReply {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
+
+std::optional<bool> overridden;
 } // namespace
 
 namespace WindowCompositing {
 
 bool active()
 {
+    if (overridden)
+        return *overridden;
     // The offscreen platform answers to the X11 interface too (for its GL), but draws every
     // window into an image of its own.
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -48,6 +52,11 @@ bool managerRuns(xcb_connection_t *connection)
             return true;
     }
     return false;
+}
+
+void overrideForTesting(std::optional<bool> active)
+{
+    overridden = active;
 }
 
 } // namespace WindowCompositing

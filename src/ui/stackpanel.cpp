@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -41,6 +42,7 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
     m_grow = new GrowEffect(m_view);
     m_view->setGraphicsEffect(m_grow);
     connect(m_view, &StackView::pressedOutside, this, &StackPanel::hide);
+    connect(m_view, &StackView::shapeChanged, this, &StackPanel::reshape);
 
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
                         &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged})
@@ -71,23 +73,24 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
     // The store does not announce the freeze; the content may still show another layout.
     m_view->rebuild();
 
-    const bool reduceMotion = AccessibilityDisplay::reduceMotion();
-    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), reduceMotion);
     m_compositing = WindowCompositing::active();
+    const bool still = holdsStill();
+    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), still);
     fit(m_view->contentSize());
     refitSoon();
 
     m_scale.stop();
     m_alpha.stop();
     setScale(1);
-    setWindowOpacity(reduceMotion ? 1 : 0);
+    setWindowOpacity(still ? 1 : 0);
     QWidget::show();
+    reshape();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(true);
-    if (reduceMotion)
+    if (still)
         return;
     animate(PanelPlacement::showScaleFrom, 1, PanelPlacement::showDuration, PanelPlacement::showCurve());
 }
@@ -101,7 +104,7 @@ void StackPanel::hide()
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_wasActive = false;
     // The setting may have changed while the panel was open.
-    if (AccessibilityDisplay::reduceMotion()) {
+    if (holdsStill()) {
         finishHide(generation);
         return;
     }
@@ -175,6 +178,28 @@ void StackPanel::fit(const QSizeF &size)
     position();
 }
 
+bool StackPanel::holdsStill() const
+{
+    return AccessibilityDisplay::reduceMotion() || !m_compositing;
+}
+
+void StackPanel::reshape()
+{
+    // Without a compositor the window's clear parts would show black: it takes the shape of
+    // what it draws instead.
+    if (m_compositing) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion shape = m_view->shape().translated(m_view->pos());
+    if (shape != mask())
+        setMask(shape);
+    // A shape given before the window existed has not reached the window server.
+    if (windowHandle() && windowHandle()->mask() != shape)
+        windowHandle()->setMask(shape);
+}
+
 QMargins StackPanel::shadowRoom() const
 {
     return m_castsShadow ? WindowShadow::margins() : QMargins();
@@ -208,6 +233,7 @@ void StackPanel::position()
     const QPoint contentAt = ScreenPlane::toQt(QRectF(placement.origin, input.size)).topLeft().toPoint();
     m_view->move(room.left(), room.top());
     setGeometry(QRect(contentAt - QPoint(room.left(), room.top()), content.grownBy(room)));
+    reshape();
     update();
 }
 

@@ -21,7 +21,8 @@ class StackView;
  *  windows, out of window cycling and the taskbar. It grows out of the icon when shown, follows
  *  its content's size while open, and closes on Escape, a click outside its content or when it
  *  loses the keyboard. Grid and list cast a shadow, drawn in room the window keeps around the
- *  content where the window server blends translucent windows. Main thread only. */
+ *  content where the window server blends translucent windows; where it does not, the
+ *  window takes the shape of its content and does not animate. Main thread only. */
 class StackPanel final : public QWidget {
     Q_OBJECT
 
@@ -64,6 +65,11 @@ private:
     void setScale(double scale);
     /** The room kept around the content for the shadow. */
     QMargins shadowRoom() const;
+    /** No motion: the user asks for none, or the window server cannot fade or scale the
+     *  window over what lies behind it. Read afresh each time. */
+    bool holdsStill() const;
+    /** Follows the content's shape with the window's where windows cannot be translucent. */
+    void reshape();
 
     StackStore &m_store;
     StackActions m_actions;
@@ -73,6 +79,7 @@ private:
     WindowShadow m_shadow;
     /** The placement asks for a shadow and the window server can show one. */
     bool m_castsShadow = false;
+    /** The window server blends translucent windows; asked at every show. */
     bool m_compositing = true;
     bool m_suppressHideOnResign = false;
     std::function<void(bool)> m_onVisibilityChanged;

@@ -99,6 +99,8 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] {
         hover(mapFromGlobal(QCursor::pos()));
         update();
+        // The name bubble moves with its tile.
+        Q_EMIT shapeChanged();
     });
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
                         &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged,
@@ -227,6 +229,7 @@ void StackView::stateChanged()
     }
     m_bubbleOpacity.setRaised(bubble, 1, animate);
     update();
+    Q_EMIT shapeChanged();
 }
 
 void StackView::selectionChanged()
@@ -333,28 +336,70 @@ void StackView::paintItem(QPainter &painter, const StackEntry &entry, qsizetype 
     }
 }
 
+std::optional<QRectF> StackView::bubbleRect(const QUuid &id) const
+{
+    const auto shown = indexOf(id);
+    if (!shown)
+        return std::nullopt;
+    const QRectF tile = drawnRect(*shown, scroll());
+    if (!tile.intersects(m_geometry.viewport()))
+        return std::nullopt;
+    const double overlayWidth = m_geometry.size().width();
+    const QSizeF size = NameBubble{m_store.entries()[*shown].name}.size(bubbleMaxWidth(overlayWidth));
+    const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QList<QUuid> StackView::bubblesShown() const
+{
+    if (m_geometry.content().layout != StackLayout::grid || m_dragging)
+        return {};
+    // The bubble leaving a tile fades out while the next one fades in.
+    return m_bubbleOpacity.unsettled();
+}
+
 void StackView::paintBubble(QPainter &painter) const
 {
-    const Content &content = m_geometry.content();
-    if (content.layout != StackLayout::grid || m_dragging)
-        return;
-    // The bubble leaving a tile fades out while the next one fades in.
-    for (const QUuid &id : m_bubbleOpacity.unsettled()) {
-        const auto shown = indexOf(id);
-        if (!shown)
+    for (const QUuid &id : bubblesShown()) {
+        const auto rect = bubbleRect(id);
+        if (!rect)
             continue;
-        const QRectF tile = drawnRect(*shown, scroll());
-        if (!tile.intersects(m_geometry.viewport()))
-            continue;
-        const double overlayWidth = m_geometry.size().width();
-        const NameBubble bubble{m_store.entries()[*shown].name};
-        const QSizeF size = bubble.size(bubbleMaxWidth(overlayWidth));
-        const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
         painter.save();
         painter.setOpacity(m_bubbleOpacity.value(id));
-        bubble.paint(painter, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), m_palette);
+        NameBubble{m_store.entries()[*indexOf(id)].name}.paint(painter, *rect, m_palette);
         painter.restore();
     }
+}
+
+QPainterPath StackView::fanOutline() const
+{
+    QPainterPath outline;
+    const QList<StackEntry> &entries = m_store.entries();
+    const Content &content = m_geometry.content();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FanItem item{entries[i], fanTilt(i, content.iconSize), m_store.fanMirrored(), false, content.iconSize,
+                           false, m_fanScale.value(entries[i].id)};
+        outline.addPath(item.outline(drawnRect(i, 0)));
+    }
+    return outline;
+}
+
+QRegion StackView::shape() const
+{
+    QPainterPath drawn;
+    if (m_geometry.isFan()) {
+        drawn = fanOutline();
+    } else {
+        drawn.addRoundedRect(m_geometry.box(), boxCornerRadius, boxCornerRadius);
+        for (const QUuid &id : bubblesShown()) {
+            if (const auto rect = bubbleRect(id))
+                drawn.addRoundedRect(*rect, rect->height() / 2, rect->height() / 2);
+        }
+    }
+    QRegion region;
+    for (const QPolygonF &polygon : drawn.toFillPolygons())
+        region += QRegion(polygon.toPolygon());
+    return region;
 }
 
 void StackView::resizeEvent(QResizeEvent *)
@@ -424,16 +469,7 @@ bool StackView::showsContentAt(const QPointF &point) const
     if (!m_geometry.isFan())
         return !PanelPlacement::inBubbleStrip(point.y(), PanelMetrics::bubbleRoom(m_geometry.content()));
     // A label turned by its tilt may reach beyond its item's frame.
-    const QList<StackEntry> &entries = m_store.entries();
-    const Content &content = m_geometry.content();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QRectF rect = drawnRect(i, 0);
-        const FanItem item{entries[i], fanTilt(i, content.iconSize), m_store.fanMirrored(), false, content.iconSize,
-                           false, m_fanScale.value(entries[i].id)};
-        if (rect.contains(point) || item.outline(rect).contains(point))
-            return true;
-    }
-    return false;
+    return m_geometry.itemAt(point, 0) || fanOutline().contains(point);
 }
 
 void StackView::mousePressEvent(QMouseEvent *event)

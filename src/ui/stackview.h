@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPainterPath>
+#include <QRegion>
 #include <QUuid>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -42,6 +44,9 @@ public:
     QSize sizeHint() const override;
     /** The rounded box of grid, list and empty state, in the view's coordinates. */
     QRectF box() const { return m_geometry.box(); }
+    /** What the view draws on, without shadows: the box and the name bubble over it, or the
+     *  fan's labels and icons. A window that cannot be translucent takes this shape. */
+    QRegion shape() const;
     /** Reads the contrast and motion settings; the panel calls it on every show. */
     void setEnvironment(bool increasedContrast, bool reduceMotion);
     /** Lays the content out afresh from the store; it follows the store's signals by itself,
@@ -64,8 +69,10 @@ public:
     void launch(const StackEntry &entry);
 
 Q_SIGNALS:
-    /** A press in the free strip above the box: a click outside the panel. */
+    /** A press on what the view shows nothing at: a click outside the panel. */
     void pressedOutside();
+    /** shape() may have changed. */
+    void shapeChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -108,6 +115,12 @@ private:
     void paintItem(QPainter &painter, const StackEntry &entry, qsizetype index, const QRectF &rect, bool selected,
                    bool hovering) const;
     void paintBubble(QPainter &painter) const;
+    /** The entries whose name bubble shows, fading in or out. */
+    QList<QUuid> bubblesShown() const;
+    /** Where the entry's name bubble sits, if its tile can be seen. */
+    std::optional<QRectF> bubbleRect(const QUuid &id) const;
+    /** The fan's turned labels and icons. */
+    QPainterPath fanOutline() const;
 
     StackStore &m_store;
     PanelSelection &m_selection;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panelfixture.h"
 
+#include "panel/panelmetrics.h"
 #include "panel/panelplacement.h"
+#include "platform/windowcompositing.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -16,6 +18,12 @@ namespace {
 
 class PanelLookTest : public PanelFixture {
 protected:
+    void TearDown() override
+    {
+        WindowCompositing::overrideForTesting(std::nullopt);
+        PanelFixture::TearDown();
+    }
+
     /** The whole window as the window server gets it, shadow included. */
     QImage window() const { return panel->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
     /** Where the content lies in the window. */
@@ -131,6 +139,49 @@ TEST_F(PanelLookTest, TheGrowAnimationScalesEveryPartOfThePanel)
         }
         const QRect around = partRect.united(grow.mapRect(partRect)).intersected(growing.rect());
         EXPECT_LT(differingShare(growing, expected, around), 0.05);
+    }
+}
+
+TEST_F(PanelLookTest, WithoutACompositorTheWindowTakesTheShapeOfItsContentAndHoldsStill)
+{
+    const struct {
+        const char *name;
+        StackLayout layout;
+        bool compositing;
+    } cases[] = {
+        {"grid, no compositor", StackLayout::grid, false},
+        {"fan, no compositor", StackLayout::fan, false},
+        {"grid, compositor", StackLayout::grid, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowCompositing::overrideForTesting(c.compositing);
+        setReduceMotion(false);
+        makePanel(3);
+        store->setLayout(c.layout);
+        panel->show(QPointF(400, 10));
+        if (c.compositing) {
+            EXPECT_TRUE(panel->mask().isEmpty()) << "translucent windows need no shape";
+            EXPECT_LT(panel->windowOpacity(), 1) << "fading in";
+            continue;
+        }
+        EXPECT_EQ(panel->windowOpacity(), 1) << "no fade the window server cannot show";
+        EXPECT_EQ(panel->size(), content().size()) << "no room for a shadow";
+        const QRegion shape = panel->mask();
+        const StackView &view = panel->view();
+        for (const StackEntry &entry : store->entries()) {
+            // The tile's middle; the fan item's icon, at its right end.
+            const QRectF item = *view.itemRect(entry.id);
+            const double iconSide = PanelMetrics::fanIconSize(store->iconSize());
+            const QPointF drawn = c.layout == StackLayout::fan ? QPointF(item.right() - iconSide / 2, item.center().y())
+                                                                : item.center();
+            EXPECT_TRUE(shape.contains(drawn.toPoint())) << qPrintable(entry.name);
+        }
+        // The clear corner of the window stays out: outside the rounded box, beside the fan.
+        EXPECT_FALSE(shape.contains(QPoint(1, 1)));
+        if (c.layout == StackLayout::grid) {
+            EXPECT_TRUE(shape.contains(content().center()));
+        }
     }
 }
 
