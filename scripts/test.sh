@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test suite,
-# inside a private D-Bus session and a virtual X server.
+# inside a private D-Bus session and a virtual X server; then writes the panel's screenshots
+# to build/asan/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,3 +18,5 @@ cmake --build build/asan -j"$(nproc)"
 cd build/asan
 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"
+# Pictures of the panel in every layout, to look at after a change.
+QT_QPA_PLATFORM=offscreen tools/umbel-panel-screenshots screenshots

@@ -66,6 +66,8 @@ public:
      *  clicked and the release lies inside its `bounds`. Ends the press either way. */
     bool release(const QPointF &point, const QRectF &bounds);
 
+    /** Where the press went down, until it is released; the drag image centres on it. */
+    const std::optional<QPointF> &pressedAt() const { return m_downAt; }
     /** A drag started from this press and has not finished. */
     bool isDragging() const { return m_dragged && !m_finished; }
     /** The pointer has dwelled outside the keep zone long enough: the remove cursor shows. */

@@ -172,6 +172,8 @@ struct Shadow {
     double offsetY = 0;
 };
 inline constexpr Shadow fanIconShadow{0.25, 3, 2};
+/** Cast by the window of a grid or list panel on the desktop. */
+inline constexpr Shadow windowShadow{0.3, 24, 8};
 /** Under the fan's labels and the name bubble. */
 inline constexpr Shadow capsuleShadow{0.18, 3, 1};
 /** A capsule's inner border: the primary colour's opacity and the line width. */

@@ -45,7 +45,9 @@ EmptyState::EmptyState(std::function<void()> addApps, QWidget *parent)
     : QWidget(parent)
     , m_button(new QPushButton(QStringLiteral("Add Apps…"), this))
 {
-    m_button->setDefault(true);
+    // The panel keeps the keyboard: Tab does not reach the button and Return opens only a
+    // selected app.
+    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, [addApps = std::move(addApps)] {
         if (addApps)

@@ -46,18 +46,42 @@ FanItem::Geometry FanItem::geometry(const QRectF &rect) const
     return geometry;
 }
 
+QTransform FanItem::labelTurn(const Geometry &where) const
+{
+    const QPointF hinge(mirrored ? where.label.left() : where.label.right(), where.label.center().y());
+    return QTransform()
+        .translate(hinge.x(), hinge.y())
+        .rotate(degrees(mirrored ? -tilt : tilt))
+        .translate(-hinge.x(), -hinge.y());
+}
+
+QTransform FanItem::iconTurn(const Geometry &where) const
+{
+    const QPointF centre = where.icon.center();
+    return QTransform()
+        .translate(centre.x(), centre.y())
+        .rotate(degrees(mirrored ? -tilt : tilt))
+        .scale(iconScale, iconScale)
+        .translate(-centre.x(), -centre.y());
+}
+
+QPainterPath FanItem::outline(const QRectF &rect) const
+{
+    const Geometry where = geometry(rect);
+    QPainterPath label;
+    label.addRoundedRect(where.label, where.label.height() / 2, where.label.height() / 2);
+    QPainterPath icon;
+    icon.addRect(where.icon);
+    return labelTurn(where).map(label).united(iconTurn(where).map(icon));
+}
+
 void FanItem::paint(QPainter &painter, const QRectF &rect, const PanelPalette &palette) const
 {
     using namespace PanelMetrics;
     const Geometry where = geometry(rect);
-    const double turn = degrees(mirrored ? -tilt : tilt);
 
-    // The label turns around its edge nearest the icon.
     painter.save();
-    const QPointF hinge(mirrored ? where.label.left() : where.label.right(), where.label.center().y());
-    painter.translate(hinge);
-    painter.rotate(turn);
-    painter.translate(-hinge);
+    painter.setTransform(labelTurn(where), true);
     ItemPainting::drawCapsule(painter, where.label, selected ? palette.selectedContentBackground : palette.windowBackground,
                               palette);
     const QFont font = PanelPalette::font(nameFont(iconSize));
@@ -67,16 +91,10 @@ void FanItem::paint(QPainter &painter, const QRectF &rect, const PanelPalette &p
     painter.drawText(text, Qt::AlignCenter, QFontMetricsF(font).elidedText(entry.name, Qt::ElideMiddle, text.width()));
     painter.restore();
 
-    // The icon turns around its centre and grows a little under the pointer or the selection.
     painter.save();
-    const QPointF centre = where.icon.center();
-    painter.translate(centre);
-    painter.rotate(turn);
-    painter.scale(iconScale, iconScale);
-    painter.translate(-centre);
-    const double cornerRadius = where.icon.width() * 0.2;
-    ItemPainting::drawShadow(painter, where.icon.adjusted(4, 4, -4, -4), cornerRadius, fanIconShadow);
+    painter.setTransform(iconTurn(where), true);
+    ItemPainting::drawIconShadow(painter, entry.icon, where.icon, fanIconShadow);
     ItemPainting::drawIcon(painter, entry.icon, where.icon);
-    RunningDot{running}.paint(painter, QPointF(centre.x(), where.icon.bottom() + dotDrop), palette);
+    RunningDot{running}.paint(painter, QPointF(where.icon.center().x(), where.icon.bottom() + dotDrop), palette);
     painter.restore();
 }

@@ -4,7 +4,9 @@
 #include "model/iconsize.h"
 #include "model/stackentry.h"
 
+#include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 class QPainter;
 struct PanelPalette;
@@ -30,7 +32,15 @@ struct FanItem {
     /** `rect` is the item's own box: one pitch high, fanItemWidth wide, against its aligned edge. */
     Geometry geometry(const QRectF &rect) const;
     void paint(QPainter &painter, const QRectF &rect, const PanelPalette &palette) const;
+    /** What the item covers on screen once turned: its label and its icon. */
+    QPainterPath outline(const QRectF &rect) const;
 
     /** The width of a name's text as the label shows it. */
     static double textWidth(const QString &name, IconSize iconSize);
+
+private:
+    /** The label turns around its edge nearest the icon. */
+    QTransform labelTurn(const Geometry &where) const;
+    /** The icon turns around its centre and grows a little under the pointer or the selection. */
+    QTransform iconTurn(const Geometry &where) const;
 };

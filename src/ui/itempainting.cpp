@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/itempainting.h"
 
+#include "bundles/shadow.h"
 #include "ui/panelpalette.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ItemPainting {
@@ -39,6 +41,28 @@ void fillHighlight(QPainter &painter, const QRectF &rect, double radius, PanelMe
     painter.setBrush(fill);
     painter.drawRoundedRect(rect, radius, radius);
     painter.restore();
+}
+
+void drawIconShadow(QPainter &painter, const QImage &icon, const QRectF &rect, const PanelMetrics::Shadow &shadow)
+{
+    if (icon.isNull() || rect.isEmpty())
+        return;
+    // Blurred upright in a small image of its own at the device's resolution, then laid under
+    // the icon through the painter's turn.
+    const double resolution = std::max(1.0, std::sqrt(std::abs(painter.deviceTransform().determinant())));
+    const double room = 2 * shadow.radius + std::abs(shadow.offsetY);
+    const QRectF local(room, room, rect.width(), rect.height());
+    const QSizeF size = rect.size() + QSizeF(2 * room, 2 * room);
+    QImage image((size * resolution).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(resolution);
+    image.fill(Qt::transparent);
+    {
+        QPainter silhouette(&image);
+        const Shadow blurred{QPointF(0, shadow.offsetY), shadow.radius,
+                             QColor::fromRgbF(0, 0, 0, static_cast<float>(shadow.opacity))};
+        blurred.paint(silhouette, local, [&](QPainter &shape) { drawIcon(shape, icon, local); });
+    }
+    painter.drawImage(QRectF(rect.topLeft() - QPointF(room, room), size), image);
 }
 
 void drawShadow(QPainter &painter, const QRectF &rect, double cornerRadius, const PanelMetrics::Shadow &shadow)

@@ -8,11 +8,16 @@
 #include "platform/accessibilitydisplay.h"
 #include "platform/log.h"
 #include "platform/screenplane.h"
+#include "platform/windowcompositing.h"
+#include "ui/groweffect.h"
 #include "ui/stackview.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -34,7 +39,10 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
             self->refitSoon();
     };
     m_view = new StackView(m_store, m_selection, content, this);
+    m_grow = new GrowEffect(m_view);
+    m_view->setGraphicsEffect(m_grow);
     connect(m_view, &StackView::pressedOutside, this, &StackPanel::hide);
+    connect(m_view, &StackView::shapeChanged, this, &StackPanel::reshape);
 
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
                         &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged})
@@ -62,23 +70,27 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
         m_store.setFanAvailableHeight(m_dockArea->frame.height());
     m_store.setOpenLayout(std::nullopt);
     m_store.setOpenLayout(m_store.effectiveLayout());
+    // The store does not announce the freeze; the content may still show another layout.
+    m_view->rebuild();
 
-    m_reduceMotion = AccessibilityDisplay::reduceMotion();
-    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), m_reduceMotion);
+    m_compositing = WindowCompositing::active();
+    const bool still = holdsStill();
+    m_view->setEnvironment(AccessibilityDisplay::increaseContrast(), still);
     fit(m_view->contentSize());
     refitSoon();
 
     m_scale.stop();
     m_alpha.stop();
     setScale(1);
-    setWindowOpacity(m_reduceMotion ? 1 : 0);
+    setWindowOpacity(still ? 1 : 0);
     QWidget::show();
+    reshape();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(true);
-    if (m_reduceMotion)
+    if (still)
         return;
     animate(PanelPlacement::showScaleFrom, 1, PanelPlacement::showDuration, PanelPlacement::showCurve());
 }
@@ -91,7 +103,8 @@ void StackPanel::hide()
     const int generation = ++m_generation;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_wasActive = false;
-    if (m_reduceMotion) {
+    // The setting may have changed while the panel was open.
+    if (holdsStill()) {
         finishHide(generation);
         return;
     }
@@ -137,7 +150,10 @@ void StackPanel::animate(double from, double to, std::chrono::milliseconds durat
 
 void StackPanel::setScale(double scale)
 {
-    m_view->setGrowTransform(PanelPlacement::growTransform(m_growAnchor, QSizeF(m_view->size()), scale));
+    m_grow->setTransform(PanelPlacement::growTransform(m_growAnchor, QSizeF(m_view->size()), scale));
+    // The shadow grows and shrinks with the content.
+    if (m_castsShadow)
+        update();
 }
 
 void StackPanel::refitSoon()
@@ -154,23 +170,53 @@ void StackPanel::fit(const QSizeF &size)
     if (size.width() <= 0 || size.height() <= 0)
         return;
     const QSize pixels(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
-    if (isVisible() && pixels != this->size())
+    if (isVisible() && pixels != m_view->size())
         Log::note(QStringLiteral("panel: content now %1×%2 pt, refitted")
                       .arg(static_cast<int>(size.width()))
                       .arg(static_cast<int>(size.height())));
-    resize(pixels);
-    m_view->setGeometry(rect());
+    m_view->resize(pixels);
     position();
+}
+
+bool StackPanel::holdsStill() const
+{
+    return AccessibilityDisplay::reduceMotion() || !m_compositing;
+}
+
+void StackPanel::reshape()
+{
+    // Without a compositor the window's clear parts would show black: it takes the shape of
+    // what it draws instead.
+    if (m_compositing) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion shape = m_view->shape().translated(m_view->pos());
+    if (shape != mask())
+        setMask(shape);
+    // A shape given before the window existed has not reached the window server.
+    if (windowHandle() && windowHandle()->mask() != shape)
+        windowHandle()->setMask(shape);
+}
+
+QMargins StackPanel::shadowRoom() const
+{
+    return m_castsShadow ? WindowShadow::margins() : QMargins();
 }
 
 void StackPanel::position()
 {
+    const QSize content = m_view->size();
     const auto area = PanelPlacement::area(m_dockArea, m_anchor, Screens::system());
-    if (!area)
+    if (!area) {
+        // Nowhere to place it: it stays where it is, at its new size.
+        resize(content.grownBy(shadowRoom()));
         return;
+    }
     PanelPlacement::Input input;
     input.area = *area;
-    input.size = QSizeF(size());
+    input.size = QSizeF(content);
     input.anchor = m_anchor;
     input.edge = DockEdges::current();
     input.layout = m_store.effectiveLayout();
@@ -181,8 +227,14 @@ void StackPanel::position()
     if (placement.fanMirrored && *placement.fanMirrored != m_store.fanMirrored())
         m_store.setFanMirrored(*placement.fanMirrored);
     m_growAnchor = placement.growAnchor;
-    const QRectF frame = ScreenPlane::current().toQt(QRectF(placement.origin, input.size));
-    move(frame.topLeft().toPoint());
+    m_castsShadow = placement.shadow && m_compositing;
+    // The placement is the content's; the window reaches beyond it by the shadow's room.
+    const QMargins room = shadowRoom();
+    const QPoint contentAt = ScreenPlane::current().toQt(QRectF(placement.origin, input.size)).topLeft().toPoint();
+    m_view->move(room.left(), room.top());
+    setGeometry(QRect(contentAt - QPoint(room.left(), room.top()), content.grownBy(room)));
+    reshape();
+    update();
 }
 
 void StackPanel::keyPressEvent(QKeyEvent *event)
@@ -239,4 +291,26 @@ void StackPanel::changeEvent(QEvent *event)
         if (!m_suppressHideOnResign)
             hide();
     }
+}
+
+void StackPanel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    hide();
+}
+
+void StackPanel::paintEvent(QPaintEvent *)
+{
+    if (!m_castsShadow)
+        return;
+    QPainter painter(this);
+    const QPoint at = m_view->pos();
+    painter.setTransform(QTransform::fromTranslate(-at.x(), -at.y()) * m_grow->transform() *
+                         QTransform::fromTranslate(at.x(), at.y()));
+    m_shadow.paint(painter, m_view->box().translated(at));
+}
+
+bool StackPanel::focusNextPrevChild(bool)
+{
+    return false;
 }

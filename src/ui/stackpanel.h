@@ -4,6 +4,7 @@
 #include "dock/dockgeometry.h"
 #include "panel/panelselection.h"
 #include "panel/stackactions.h"
+#include "ui/windowshadow.h"
 
 #include <QPointF>
 #include <QVariantAnimation>
@@ -12,13 +13,16 @@
 #include <functional>
 #include <optional>
 
+class GrowEffect;
 class StackStore;
 class StackView;
 
 /** The floating window a stack shows beside its Dock icon: frameless, translucent, above normal
  *  windows, out of window cycling and the taskbar. It grows out of the icon when shown, follows
  *  its content's size while open, and closes on Escape, a click outside its content or when it
- *  loses the keyboard. Main thread only. */
+ *  loses the keyboard. Grid and list cast a shadow, drawn in room the window keeps around the
+ *  content where the window server blends translucent windows; where it does not, the
+ *  window takes the shape of its content and does not animate. Main thread only. */
 class StackPanel final : public QWidget {
     Q_OBJECT
 
@@ -46,6 +50,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    /** Only the shadow lies outside the content: a press there is a press outside. */
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    /** Tab and Shift-Tab stay with the panel, which swallows them: nothing in it takes the focus. */
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refitSoon();
@@ -54,18 +63,30 @@ private:
     void animate(double from, double to, std::chrono::milliseconds duration, const QEasingCurve &curve);
     void finishHide(int generation);
     void setScale(double scale);
+    /** The room kept around the content for the shadow. */
+    QMargins shadowRoom() const;
+    /** No motion: the user asks for none, or the window server cannot fade or scale the
+     *  window over what lies behind it. Read afresh each time. */
+    bool holdsStill() const;
+    /** Follows the content's shape with the window's where windows cannot be translucent. */
+    void reshape();
 
     StackStore &m_store;
     StackActions m_actions;
     PanelSelection m_selection;
     StackView *m_view = nullptr;
+    GrowEffect *m_grow = nullptr;
+    WindowShadow m_shadow;
+    /** The placement asks for a shadow and the window server can show one. */
+    bool m_castsShadow = false;
+    /** The window server blends translucent windows; asked at every show. */
+    bool m_compositing = true;
     bool m_suppressHideOnResign = false;
     std::function<void(bool)> m_onVisibilityChanged;
     QPointF m_growAnchor{0.5, 0.0};
     int m_generation = 0;
     std::optional<QPointF> m_anchor;
     std::optional<DockGeometry::Area> m_dockArea;
-    bool m_reduceMotion = false;
     bool m_wasActive = false;
     QVariantAnimation m_scale;
     QVariantAnimation m_alpha;

@@ -2,6 +2,7 @@
 #include "ui/stackview.h"
 
 #include "model/stackstore.h"
+#include "panel/panelplacement.h"
 #include "panel/panelselection.h"
 #include "platform/accessibilitydisplay.h"
 #include "platform/screenplane.h"
@@ -83,14 +84,23 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     m_empty->setColors(m_palette);
     m_reorder.setStartValue(1.0);
     m_reorder.setEndValue(0.0);
-    m_reorder.setDuration(static_cast<int>(DragTracker::reorderDuration.count()));
-    m_reorder.setEasingCurve(easeInOut());
     connect(&m_reorder, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_reorder, &QVariantAnimation::finished, this, [this] { m_reorderOffsets.clear(); });
+    m_leavingScale.setStartValue(1.0);
+    m_leavingScale.setEndValue(0.0);
+    m_leavingScale.setDuration(static_cast<int>(DragTracker::removeDuration.count()));
+    m_leavingScale.setEasingCurve(easeOut());
+    connect(&m_leavingScale, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_leavingScale, &QVariantAnimation::finished, this, [this] {
+        m_leaving.reset();
+        update();
+    });
     m_scrollBar->setStyleSheet(scrollBarStyle);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] {
         hover(mapFromGlobal(QCursor::pos()));
         update();
+        // The name bubble moves with its tile.
+        Q_EMIT shapeChanged();
     });
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
                         &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged,
@@ -127,18 +137,14 @@ void StackView::setEnvironment(bool increasedContrast, bool reduceMotion)
     stateChanged();
 }
 
-void StackView::setGrowTransform(const QTransform &transform)
-{
-    m_grow = transform;
-    update();
-}
-
 void StackView::rebuild()
 {
     const QSizeF before = m_geometry.size();
-    // Orders restored or changed elsewhere land at once; reorder() sets its glide afterwards.
+    // Orders restored or changed elsewhere land at once; a glide or a removal starts afterwards.
     m_reorder.stop();
     m_reorderOffsets.clear();
+    m_leavingScale.stop();
+    m_leaving.reset();
     m_geometry = ContentGeometry(PanelMetrics::content(m_store), namesOf(m_store.entries()), m_store.fanMirrored());
     const QRectF port = m_geometry.viewport();
     const bool empty = m_geometry.content().count == 0;
@@ -223,6 +229,7 @@ void StackView::stateChanged()
     }
     m_bubbleOpacity.setRaised(bubble, 1, animate);
     update();
+    Q_EMIT shapeChanged();
 }
 
 void StackView::selectionChanged()
@@ -250,7 +257,6 @@ void StackView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setTransform(m_grow);
     if (!m_geometry.isFan())
         paintBox(painter);
     paintItems(painter);
@@ -280,66 +286,120 @@ void StackView::paintBox(QPainter &painter) const
 void StackView::paintItems(QPainter &painter) const
 {
     const QList<StackEntry> &entries = m_store.entries();
-    const Content &content = m_geometry.content();
     const double offset = scroll();
     const auto [first, last] = m_geometry.visibleRange(offset);
-    const TileStyle style = tileStyle(content.showLabels, content.iconSize);
-    const QSet<QString> &running = m_store.running();
     painter.save();
     if (!m_geometry.isFan())
         painter.setClipRect(m_geometry.viewport());
     for (qsizetype i = first; i < last && i < entries.size(); ++i) {
         const StackEntry &entry = entries[i];
         const QRectF rect = drawnRect(i, offset);
-        const bool selected = m_selection.id() == entry.id;
-        const bool hovering = m_hovered == entry.id && !m_dragging;
-        const bool isRunning = running.contains(entry.path);
         painter.save();
         painter.setOpacity(itemOpacity(m_dragging == entry.id, entry.isMissing));
         const double scale = m_pressScale.value(entry.id);
         painter.translate(rect.center());
         painter.scale(scale, scale);
         painter.translate(-rect.center());
-        switch (content.layout) {
-        case StackLayout::grid:
-            AppTile{entry, isRunning, style, selected, hovering}.paint(painter, rect, m_palette);
-            break;
-        case StackLayout::list:
-            AppRow{entry, isRunning, content.iconSize, selected, hovering}.paint(painter, rect, m_palette);
-            break;
-        case StackLayout::fan:
-            FanItem{entry,    fanTilt(i, content.iconSize), m_store.fanMirrored(), isRunning, content.iconSize,
-                    selected, m_fanScale.value(entry.id)}
-                .paint(painter, rect, m_palette);
-            break;
-        }
+        paintItem(painter, entry, i, rect, m_selection.id() == entry.id, m_hovered == entry.id && !m_dragging);
         painter.restore();
+    }
+    if (m_leaving) {
+        const double share = m_leavingScale.currentValue().toDouble();
+        const QRectF &rect = m_leaving->rect;
+        painter.setOpacity(share * itemOpacity(false, m_leaving->entry.isMissing));
+        painter.translate(rect.center());
+        painter.scale(share, share);
+        painter.translate(-rect.center());
+        paintItem(painter, m_leaving->entry, 0, rect, false, false);
     }
     painter.restore();
 }
 
-void StackView::paintBubble(QPainter &painter) const
+void StackView::paintItem(QPainter &painter, const StackEntry &entry, qsizetype index, const QRectF &rect,
+                          bool selected, bool hovering) const
 {
     const Content &content = m_geometry.content();
-    if (content.layout != StackLayout::grid || m_dragging)
-        return;
+    const bool isRunning = m_store.running().contains(entry.path);
+    switch (content.layout) {
+    case StackLayout::grid:
+        AppTile{entry, isRunning, tileStyle(content.showLabels, content.iconSize), selected, hovering}.paint(
+            painter, rect, m_palette);
+        break;
+    case StackLayout::list:
+        AppRow{entry, isRunning, content.iconSize, selected, hovering}.paint(painter, rect, m_palette);
+        break;
+    case StackLayout::fan:
+        FanItem{entry,    fanTilt(index, content.iconSize), m_store.fanMirrored(), isRunning, content.iconSize,
+                selected, m_fanScale.value(entry.id)}
+            .paint(painter, rect, m_palette);
+        break;
+    }
+}
+
+std::optional<QRectF> StackView::bubbleRect(const QUuid &id) const
+{
+    const auto shown = indexOf(id);
+    if (!shown)
+        return std::nullopt;
+    const QRectF tile = drawnRect(*shown, scroll());
+    if (!tile.intersects(m_geometry.viewport()))
+        return std::nullopt;
+    const double overlayWidth = m_geometry.size().width();
+    const QSizeF size = NameBubble{m_store.entries()[*shown].name}.size(bubbleMaxWidth(overlayWidth));
+    const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QList<QUuid> StackView::bubblesShown() const
+{
+    if (m_geometry.content().layout != StackLayout::grid || m_dragging)
+        return {};
     // The bubble leaving a tile fades out while the next one fades in.
-    for (const QUuid &id : m_bubbleOpacity.unsettled()) {
-        const auto shown = indexOf(id);
-        if (!shown)
+    return m_bubbleOpacity.unsettled();
+}
+
+void StackView::paintBubble(QPainter &painter) const
+{
+    for (const QUuid &id : bubblesShown()) {
+        const auto rect = bubbleRect(id);
+        if (!rect)
             continue;
-        const QRectF tile = drawnRect(*shown, scroll());
-        if (!tile.intersects(m_geometry.viewport()))
-            continue;
-        const double overlayWidth = m_geometry.size().width();
-        const NameBubble bubble{m_store.entries()[*shown].name};
-        const QSizeF size = bubble.size(bubbleMaxWidth(overlayWidth));
-        const QPointF centre = bubbleCentre(tile, overlayWidth, size.width());
         painter.save();
         painter.setOpacity(m_bubbleOpacity.value(id));
-        bubble.paint(painter, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), m_palette);
+        NameBubble{m_store.entries()[*indexOf(id)].name}.paint(painter, *rect, m_palette);
         painter.restore();
     }
+}
+
+QPainterPath StackView::fanOutline() const
+{
+    QPainterPath outline;
+    const QList<StackEntry> &entries = m_store.entries();
+    const Content &content = m_geometry.content();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FanItem item{entries[i], fanTilt(i, content.iconSize), m_store.fanMirrored(), false, content.iconSize,
+                           false, m_fanScale.value(entries[i].id)};
+        outline.addPath(item.outline(drawnRect(i, 0)));
+    }
+    return outline;
+}
+
+QRegion StackView::shape() const
+{
+    QPainterPath drawn;
+    if (m_geometry.isFan()) {
+        drawn = fanOutline();
+    } else {
+        drawn.addRoundedRect(m_geometry.box(), boxCornerRadius, boxCornerRadius);
+        for (const QUuid &id : bubblesShown()) {
+            if (const auto rect = bubbleRect(id))
+                drawn.addRoundedRect(*rect, rect->height() / 2, rect->height() / 2);
+        }
+    }
+    QRegion region;
+    for (const QPolygonF &polygon : drawn.toFillPolygons())
+        region += QRegion(polygon.toPolygon());
+    return region;
 }
 
 void StackView::resizeEvent(QResizeEvent *)
@@ -404,19 +464,28 @@ void StackView::showMenu(qsizetype index, const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
+bool StackView::showsContentAt(const QPointF &point) const
+{
+    if (!m_geometry.isFan())
+        return !PanelPlacement::inBubbleStrip(point.y(), PanelMetrics::bubbleRoom(m_geometry.content()));
+    // A label turned by its tilt may reach beyond its item's frame.
+    return m_geometry.itemAt(point, 0) || fanOutline().contains(point);
+}
+
 void StackView::mousePressEvent(QMouseEvent *event)
 {
+    const QPointF point = event->position();
+    // Any button: what the window shows nothing at is outside the panel.
+    if (!showsContentAt(point)) {
+        Q_EMIT pressedOutside();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    const QPointF point = event->position();
     // Control-click is the one-button way to the context menu.
     if (event->modifiers() & Qt::ControlModifier) {
         if (const auto index = m_geometry.itemAt(point, scroll()))
             showMenu(*index, event->globalPosition().toPoint());
-        return;
-    }
-    if (!m_geometry.isFan() && point.y() < m_geometry.box().top()) {
-        Q_EMIT pressedOutside();
         return;
     }
     const auto index = m_geometry.itemAt(point, scroll());
@@ -484,14 +553,15 @@ void StackView::beginDrag(const QPoint &pointer)
         m_orderAtDragStart.append(each.id);
     m_dragging = entry.id;
     m_dragOver = entry.id;
-    const QPoint pressedAt = mapToGlobal(m_geometry.itemRect(*index, scroll()).center().toPoint());
+    const QPoint pressedAt = mapToGlobal(m_tracker.pressedAt().value_or(QPointF()).toPoint());
     QPointer<StackView> self(this);
+    // The keep zone is the content's frame: the window's shadow around it does not count.
     m_drag = std::make_unique<ItemDrag>(m_tracker, entry.id, entry.icon, side, pressedAt, pointer,
                                         [self]() -> std::optional<QRectF> {
                                             if (!self || !self->window())
                                                 return std::nullopt;
                                             const QRectF frame = ScreenPlane::current().toProgram(
-                                                QRectF(self->window()->frameGeometry()));
+                                                QRectF(QRect(self->mapToGlobal(QPoint(0, 0)), self->size())));
                                             return DragTracker::keepZone(frame, bubbleRoom(self->m_store));
                                         });
     stateChanged();
@@ -523,18 +593,46 @@ void StackView::reorder(const QUuid &target)
         m_store.move(*m_dragging, target);
         return;
     }
-    // Every item glides from where it is drawn now, even halfway through the last glide.
-    QHash<QUuid, QPointF> drawnAt;
-    const QList<StackEntry> &before = m_store.entries();
-    for (qsizetype i = 0; i < before.size(); ++i)
-        drawnAt.insert(before[i].id, drawnRect(i, 0).topLeft());
+    const QHash<QUuid, QPointF> drawnAt = drawnPlaces();
     m_store.move(*m_dragging, target);
-    const QList<StackEntry> &after = m_store.entries();
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        const QPointF offset = drawnAt.value(after[i].id) - m_geometry.itemRect(i, 0).topLeft();
-        if (!offset.isNull())
-            m_reorderOffsets.insert(after[i].id, offset);
+    glideFrom(drawnAt, DragTracker::reorderDuration, easeInOut());
+}
+
+void StackView::removeDragged(const QUuid &id)
+{
+    const auto index = indexOf(id);
+    if (m_reduceMotion || !index) {
+        m_store.remove(id);
+        return;
     }
+    Leaving leaving{m_store.entries()[*index], drawnRect(*index, scroll())};
+    const QHash<QUuid, QPointF> drawnAt = drawnPlaces();
+    m_store.remove(id);
+    glideFrom(drawnAt, DragTracker::removeDuration, easeOut());
+    m_leaving = std::move(leaving);
+    m_leavingScale.start();
+}
+
+QHash<QUuid, QPointF> StackView::drawnPlaces() const
+{
+    QHash<QUuid, QPointF> drawnAt;
+    const QList<StackEntry> &entries = m_store.entries();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        drawnAt.insert(entries[i].id, drawnRect(i, 0).topLeft());
+    return drawnAt;
+}
+
+void StackView::glideFrom(const QHash<QUuid, QPointF> &drawnAt, std::chrono::milliseconds duration,
+                          const QEasingCurve &curve)
+{
+    const QList<StackEntry> &entries = m_store.entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QPointF offset = drawnAt.value(entries[i].id) - m_geometry.itemRect(i, 0).topLeft();
+        if (!offset.isNull())
+            m_reorderOffsets.insert(entries[i].id, offset);
+    }
+    m_reorder.setDuration(static_cast<int>(duration.count()));
+    m_reorder.setEasingCurve(curve);
     m_reorder.start();
 }
 
@@ -565,7 +663,7 @@ void StackView::endDrag(DragEnd end, const QPoint &pointer)
     case DragTracker::Outcome::remove:
         if (!m_reduceMotion)
             VanishEffect::showAt(pointer);
-        m_store.remove(id);
+        removeDragged(id);
         break;
     }
     stateChanged();

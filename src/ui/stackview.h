@@ -9,11 +9,13 @@
 
 #include <QHash>
 #include <QList>
-#include <QTransform>
+#include <QPainterPath>
+#include <QRegion>
 #include <QUuid>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -40,10 +42,16 @@ public:
     /** The size the content asks for. */
     QSizeF contentSize() const { return m_geometry.size(); }
     QSize sizeHint() const override;
+    /** The rounded box of grid, list and empty state, in the view's coordinates. */
+    QRectF box() const { return m_geometry.box(); }
+    /** What the view draws on, without shadows: the box and the name bubble over it, or the
+     *  fan's labels and icons. A window that cannot be translucent takes this shape. */
+    QRegion shape() const;
     /** Reads the contrast and motion settings; the panel calls it on every show. */
     void setEnvironment(bool increasedContrast, bool reduceMotion);
-    /** Draws the content transformed (the panel's grow animation); identity when still. */
-    void setGrowTransform(const QTransform &transform);
+    /** Lays the content out afresh from the store; it follows the store's signals by itself,
+     *  but the layout frozen for an opening comes without one. */
+    void rebuild();
 
     /** The entry being dragged, dimmed in place. */
     const std::optional<QUuid> &dragging() const { return m_dragging; }
@@ -61,8 +69,10 @@ public:
     void launch(const StackEntry &entry);
 
 Q_SIGNALS:
-    /** A press in the free strip above the box: a click outside the panel. */
+    /** A press on what the view shows nothing at: a click outside the panel. */
     void pressedOutside();
+    /** shape() may have changed. */
+    void shapeChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,11 +86,19 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void rebuild();
     /** Eases the pressed, hovered and bubble states toward the present ones and repaints. */
     void stateChanged();
     /** Moves the dragged entry to the target's place, the items gliding to their new places. */
     void reorder(const QUuid &target);
+    /** Removes the entry dragged out: it shrinks away where it was while the others close up. */
+    void removeDragged(const QUuid &id);
+    /** Where each item is drawn now, unscrolled, even halfway through a glide. */
+    QHash<QUuid, QPointF> drawnPlaces() const;
+    /** Lets every item glide from where it was drawn (`drawnAt`) to its place in the order now. */
+    void glideFrom(const QHash<QUuid, QPointF> &drawnAt, std::chrono::milliseconds duration, const QEasingCurve &curve);
+    /** Whether a press there lands on something the view shows: the fan's items, or anything
+     *  but the bubble strip above an unlabelled grid. */
+    bool showsContentAt(const QPointF &point) const;
     /** How far the entry's item still is from its place during a live reorder. */
     QPointF reorderOffset(const QUuid &id) const;
     QRectF drawnRect(qsizetype index, double scroll) const;
@@ -94,7 +112,15 @@ private:
     double scroll() const;
     void paintBox(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
+    void paintItem(QPainter &painter, const StackEntry &entry, qsizetype index, const QRectF &rect, bool selected,
+                   bool hovering) const;
     void paintBubble(QPainter &painter) const;
+    /** The entries whose name bubble shows, fading in or out. */
+    QList<QUuid> bubblesShown() const;
+    /** Where the entry's name bubble sits, if its tile can be seen. */
+    std::optional<QRectF> bubbleRect(const QUuid &id) const;
+    /** The fan's turned labels and icons. */
+    QPainterPath fanOutline() const;
 
     StackStore &m_store;
     PanelSelection &m_selection;
@@ -102,7 +128,6 @@ private:
     ContentGeometry m_geometry;
     PanelPalette m_palette;
     bool m_reduceMotion = false;
-    QTransform m_grow;
     QScrollBar *m_scrollBar = nullptr;
     EmptyState *m_empty = nullptr;
 
@@ -123,4 +148,12 @@ private:
     /** The share of each reorder offset still to cover: from 1 down to 0. */
     QVariantAnimation m_reorder;
     QHash<QUuid, QPointF> m_reorderOffsets;
+    /** An entry dragged out, drawn where it was as it shrinks away. */
+    struct Leaving {
+        StackEntry entry;
+        QRectF rect;
+    };
+    std::optional<Leaving> m_leaving;
+    /** The leaving entry's size as a share of its own: from 1 down to 0. */
+    QVariantAnimation m_leavingScale;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 void PanelFixture::SetUp()
 {
@@ -34,6 +35,23 @@ void PanelFixture::makePanel(int count)
     actions.launch = [this](const StackEntry &entry) { launched.append(entry); };
     actions.addViaDialog = [this] { ++addRequests; };
     panel = std::make_unique<StackPanel>(*store, actions);
+}
+
+void PanelFixture::open(int count)
+{
+    makePanel(count);
+    panel->show(QPointF(400, 10));
+    QCoreApplication::processEvents();
+}
+
+void PanelFixture::key(Qt::Key key)
+{
+    QTest::keyClick(panel->windowHandle(), key);
+}
+
+void PanelFixture::pressOnWindow(const QPoint &point, Qt::MouseButton button)
+{
+    QTest::mousePress(panel->windowHandle(), button, {}, point);
 }
 
 QList<QUuid> PanelFixture::order() const

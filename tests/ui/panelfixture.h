@@ -22,12 +22,20 @@ protected:
     static void setReduceMotion(bool on);
     /** Adds `count` sample apps and makes the panel. */
     void makePanel(int count);
+    /** Makes the panel and opens it above a bottom Dock. */
+    void open(int count);
     /** The entries' ids in store order. */
     QList<QUuid> order() const;
     /** The ids in the order the defaults hold them. */
     QStringList storedPaths() const { return StackStore::storedPaths(domain); }
     /** The centre of the entry's item in the view. */
     QPoint centreOf(qsizetype index) const;
+
+    /** A key typed on the keyboard: it reaches the widget that has the focus in the panel. */
+    void key(Qt::Key key);
+    /** A press of `button` where the window system reports it: `point` in the panel's own
+     *  coordinates, delivered to whichever widget lies there. */
+    void pressOnWindow(const QPoint &point, Qt::MouseButton button);
 
     // Mouse events straight to the view, with the button state a real pointer would carry.
     void press(const QPoint &point, Qt::KeyboardModifiers modifiers = {});

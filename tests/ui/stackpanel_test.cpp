@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panelfixture.h"
 
+#include "model/fanlayout.h"
 #include "platform/fileicons.h"
 #include "platform/paths.h"
 #include "platform/runningapplicationsobserver.h"
@@ -25,13 +26,6 @@ constexpr int patienceMs = 10000;
 
 class StackPanelTest : public PanelFixture {
 protected:
-    void open(int count)
-    {
-        makePanel(count);
-        panel->show(QPointF(400, 10));
-        QCoreApplication::processEvents();
-    }
-    void key(Qt::Key key) { QTest::keyClick(panel.get(), key); }
     /** The context menu that a right click on the item opens: its entries, "-" for a separator. */
     QStringList menuAt(qsizetype index)
     {
@@ -320,14 +314,66 @@ TEST_F(StackPanelTest, AHideFollowedByAShowWithinATenthKeepsThePanelOpen)
     EXPECT_EQ(reports, (QList<bool>{true, true, false}));
 }
 
-TEST_F(StackPanelTest, APressInTheBubbleStripOfAnUnlabelledGridClosesThePanel)
+TEST_F(StackPanelTest, APressOutsideTheVisibleContentClosesThePanelWhateverTheButton)
 {
-    makePanel(3);
-    store->setShowLabels(false);
-    panel->show(QPointF(400, 10));
-    press(QPoint(panel->view().width() / 2, 5));
-    EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(launched.isEmpty());
+    enum class Spot {
+        /** The strip kept free above an unlabelled grid's box for the name bubble. */
+        bubbleStrip,
+        /** The fan's window above its top item, where nothing is drawn. */
+        fanCorner,
+        /** The shadow below the box. */
+        belowTheBox,
+        /** The box's own padding above its tiles. */
+        boxPadding,
+    };
+    const struct {
+        const char *name;
+        StackLayout layout;
+        bool labels;
+        Spot spot;
+        Qt::MouseButton button;
+        bool closes;
+    } cases[] = {
+        {"left click in the bubble strip", StackLayout::grid, false, Spot::bubbleStrip, Qt::LeftButton, true},
+        {"right click in the bubble strip", StackLayout::grid, false, Spot::bubbleStrip, Qt::RightButton, true},
+        {"middle click in the bubble strip", StackLayout::grid, false, Spot::bubbleStrip, Qt::MiddleButton, true},
+        {"left click beside the fan", StackLayout::fan, true, Spot::fanCorner, Qt::LeftButton, true},
+        {"right click beside the fan", StackLayout::fan, true, Spot::fanCorner, Qt::RightButton, true},
+        {"click in the shadow of the grid", StackLayout::grid, true, Spot::belowTheBox, Qt::LeftButton, true},
+        {"click in the shadow of the list", StackLayout::list, true, Spot::belowTheBox, Qt::RightButton, true},
+        {"left click in the box's padding", StackLayout::grid, true, Spot::boxPadding, Qt::LeftButton, false},
+        {"right click in the box's padding", StackLayout::grid, true, Spot::boxPadding, Qt::RightButton, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makePanel(3);
+        store->setLayout(c.layout);
+        store->setShowLabels(c.labels);
+        panel->show(QPointF(400, 10));
+        QCoreApplication::processEvents();
+        const StackView &view = panel->view();
+        QPoint inView;
+        switch (c.spot) {
+        case Spot::bubbleStrip:
+        case Spot::boxPadding:
+            inView = QPoint(view.width() / 2, 5);
+            break;
+        case Spot::fanCorner:
+            inView = QPoint(2, 2);
+            break;
+        case Spot::belowTheBox:
+            inView = QPoint(view.width() / 2, view.height() + 4);
+            break;
+        }
+        for (const StackEntry &entry : store->entries())
+            ASSERT_FALSE(view.itemRect(entry.id)->contains(inView)) << "no app lies there";
+
+        pressOnWindow(view.mapTo(panel.get(), inView), c.button);
+        EXPECT_EQ(panel->isVisible(), !c.closes);
+        EXPECT_TRUE(launched.isEmpty());
+        if (QMenu *menu = view.findChild<QMenu *>())
+            menu->close();
+    }
 }
 
 TEST_F(StackPanelTest, AnEmptyStackOffersTheOpenDialog)
@@ -340,6 +386,82 @@ TEST_F(StackPanelTest, AnEmptyStackOffersTheOpenDialog)
     EXPECT_EQ(addRequests, 1);
 }
 
+TEST_F(StackPanelTest, InAnEmptyStackTabIsSwallowedAndReturnOpensNothing)
+{
+    const struct {
+        const char *name;
+        QList<Qt::Key> keys;
+    } cases[] = {
+        {"Tab, Return", {Qt::Key_Tab, Qt::Key_Return}},
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Enter}},
+        {"Tab, Space", {Qt::Key_Tab, Qt::Key_Space}},
+        {"Shift-Tab, Return", {Qt::Key_Backtab, Qt::Key_Return}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(0);
+        for (const Qt::Key each : c.keys)
+            key(each);
+        EXPECT_EQ(addRequests, 0);
+        EXPECT_TRUE(panel->isVisible());
+    }
+}
+
+TEST_F(StackPanelTest, AReopenedPanelDrawsTheLayoutFrozenAtItsOpening)
+{
+    makePanel(1);
+    store->setLayout(StackLayout::fan);
+    panel->show(QPointF(400, 10));
+    const int limit = FanLayout::maxItems(IconSizes::scale(store->iconSize()), store->fanAvailableHeight());
+    ASSERT_GE(limit, 2);
+    panel->hide();
+    store->add(SampleApps::makeMany(path(QStringLiteral("More")), limit - 1));
+    panel->show(QPointF(400, 10));
+    ASSERT_EQ(store->effectiveLayout(), StackLayout::fan) << "a fan at its limit";
+
+    // One app more while it is open: the fan stays as it opened.
+    store->add({SampleApps::make(path(QStringLiteral("Extra/Extra.app")), Qt::red)});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->effectiveLayout(), StackLayout::fan);
+
+    panel->hide();
+    panel->show(QPointF(400, 10));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->effectiveLayout(), StackLayout::grid);
+    // Drawn as a grid: the first two apps side by side in the top row of the box.
+    const StackView &view = panel->view();
+    const QRectF first = *view.itemRect(store->entries()[0].id);
+    const QRectF second = *view.itemRect(store->entries()[1].id);
+    EXPECT_EQ(first.top(), second.top());
+    EXPECT_LT(first.right(), second.left());
+    EXPECT_EQ(view.size(), view.sizeHint());
+    // The arrow keys walk the grid that is drawn.
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(panel->selection().id(), store->entries()[1].id);
+}
+
+TEST_F(StackPanelTest, HidingFollowsAReduceMotionChangeMadeWhileOpen)
+{
+    for (const bool reducedAtHide : {true, false}) {
+        SCOPED_TRACE(reducedAtHide ? "turned on while open" : "turned off while open");
+        setReduceMotion(!reducedAtHide);
+        open(2);
+        QList<bool> reports;
+        panel->setOnVisibilityChanged([&](bool visible) { reports.append(visible); });
+        setReduceMotion(reducedAtHide);
+        key(Qt::Key_Escape);
+        if (reducedAtHide) {
+            EXPECT_FALSE(panel->isVisible()) << "gone at once";
+            EXPECT_EQ(reports, QList<bool>{false});
+        } else {
+            EXPECT_TRUE(panel->isVisible()) << "fading out";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 3000));
+            EXPECT_EQ(reports, QList<bool>{false});
+        }
+    }
+}
+
 TEST_F(StackPanelTest, OpeningAPanelOfTwoHundredAppsDecodesNoIcon)
 {
     makePanel(200);
@@ -348,7 +470,7 @@ TEST_F(StackPanelTest, OpeningAPanelOfTwoHundredAppsDecodesNoIcon)
     (void)panel->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(FileIcons::loadCount(), loads);
-    EXPECT_LT(panel->height(), 700) << "the grid scrolls instead of growing";
+    EXPECT_LT(panel->view().height(), 700) << "the grid scrolls instead of growing";
 }
 
 } // namespace
