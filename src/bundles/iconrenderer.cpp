@@ -20,11 +20,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
-
-#include <sys/stat.h>
 
 namespace IconRenderer {
 namespace {
@@ -144,8 +143,11 @@ public:
                              QStringLiteral(".UmbelIcon-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".iconset")))
     {
-        if (::mkdir(QFile::encodeName(m_path).constData(), 0700) != 0)
-            throw SystemError(QStringLiteral("Creating the iconset for ") + Paths::lastComponent(iconFile), errno);
+        // Only the iconset itself: a missing folder for the icon file is the caller's mistake.
+        std::error_code error;
+        if (!std::filesystem::create_directory(QFile::encodeName(m_path).toStdString(), error))
+            throw SystemError(QStringLiteral("Creating the iconset for ") + Paths::lastComponent(iconFile),
+                              error ? error.value() : EEXIST);
     }
     ~IconsetFolder() { Paths::removeRecursively(m_path); }
     IconsetFolder(const IconsetFolder &) = delete;

@@ -8,6 +8,7 @@
 #include "platform/plistcodec.h"
 #include "platform/systemerror.h"
 #include "platform/systemlog.h"
+#include "platform/uniquefd.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,26 +41,6 @@ struct Stamp {
         return exists == other.exists && device == other.device && inode == other.inode && size == other.size
             && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
-};
-
-/** A descriptor closed when it goes out of scope. */
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 /** What a domain file holds; `error` is 0 or the errno of a failed read (a missing file is
@@ -137,7 +118,7 @@ int replaceAtomically(const QString &file, const QByteArray &data, Stamp &stamp)
     const QString folder = QFileInfo(file).path();
     QByteArray name = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(file).fileName()
                                         + QStringLiteral(".XXXXXX"));
-    const Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    const UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return errno;
     struct stat info {};
@@ -173,7 +154,7 @@ public:
     int error() const { return m_error; }
 
 private:
-    Descriptor m_fd;
+    UniqueFd m_fd;
     int m_error = 0;
 };
 

@@ -65,7 +65,7 @@ ItemReplacementFolder::ItemReplacementFolder(const QString &parent)
             continue;
         }
         m_path = QFile::decodeName(name);
-        m_fd = fd;
+        m_lock.reset(fd);
         return;
     }
     throw SystemError(QStringLiteral("Creating a staging folder in ") + parent, EAGAIN);
@@ -75,7 +75,7 @@ ItemReplacementFolder::~ItemReplacementFolder()
 {
     // The lock is held until the tree is gone, so no sweep races the removal.
     Paths::removeRecursively(m_path);
-    ::close(m_fd);
+    m_lock.reset();
 }
 
 bool ItemReplacementFolder::isStagingName(const QString &fileName)

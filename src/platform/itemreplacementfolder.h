@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/uniquefd.h"
+
 #include <QString>
 
 /** A hidden staging folder beside a target, on the target's file system by construction.
@@ -23,5 +25,5 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    UniqueFd m_lock;
 };
