@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -323,6 +324,10 @@ Verification verify(const QString &bundle, const QByteArray &makerPublicKey)
     } catch (const std::exception &error) {
         result.problem = QString::fromUtf8(error.what());
     }
+    // OpenSSL keeps per-thread state until the thread ends, and the threads that check bundles
+    // (the bundle work queue's among them) may outlive OpenSSL's own clean-up at exit, which
+    // would leave that state behind unreachable.
+    OPENSSL_thread_stop();
     result.valid = result.problem.isEmpty();
     if (!result.valid)
         result.signedByMaker = false;
