@@ -7,8 +7,9 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 add_library(umbel_settings INTERFACE)
+# Clang turns coroutines on with C++20 by itself and knows no -fcoroutines.
 target_compile_options(umbel_settings INTERFACE
-  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wold-style-cast -fcoroutines)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wold-style-cast $<$<CXX_COMPILER_ID:GNU>:-fcoroutines>)
 if(UMBEL_WERROR)
   target_compile_options(umbel_settings INTERFACE -Werror)
 endif()

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins
   qcoro-qt6-dev libplist-dev libssl-dev libglib2.0-dev libxcb1-dev libxcb-ewmh-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   xvfb xauth dbus gvfs desktop-file-utils attr util-linux fonts-dejavu-core
 )
 missing=()

@@ -3,10 +3,11 @@
 
 #include "bundles/bundleinfo.h"
 #include "model/cloneerror.h"
+#include "platform/codesignature.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 #include <QFile>
-
 
 namespace {
 
@@ -52,6 +53,15 @@ void requireSafeToWrite(const QString &bundle)
         return;
     if (!isOurs(bundle))
         throw CloneError::notOurBundle();
+}
+
+void requireIntactSignature(const QString &bundle, const CloneError &refusal)
+{
+    const CodeSignature::Verification verification = CodeSignature::verify(bundle, {});
+    if (verification.valid)
+        return;
+    Log::note(QStringLiteral("refusing ") + Log::path(bundle) + QStringLiteral(": ") + verification.problem);
+    throw refusal;
 }
 
 } // namespace BundleSafety

@@ -161,6 +161,11 @@ void rewrite(const QString &target, const QString &source, const RewriteOptions 
     if (const int error = TreeCopy::copy(source, staged); error != 0)
         throw SystemError(QStringLiteral("Copying %1").arg(Paths::lastComponent(source)), error);
     BundleSafety::requireSafeToWrite(staged);
+    // The copy is checked rather than the source, so that what gets signed below is exactly
+    // what was signed before plus the edit: anything planted in the source would otherwise
+    // come out with a fresh, valid signature.
+    const bool inPlace = Paths::canonical(source) == Paths::canonical(target);
+    BundleSafety::requireIntactSignature(staged, inPlace ? CloneError::notOurBundle() : CloneError::changedSinceSigned());
     edit(staged);
     BundleSafety::requireSafeToWrite(staged);
     if (!sourceIsRunningApp)

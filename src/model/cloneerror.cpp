@@ -62,6 +62,11 @@ CloneError CloneError::notOpenedYet()
     return CloneError(Kind::notOpenedYet);
 }
 
+CloneError CloneError::changedSinceSigned()
+{
+    return CloneError(Kind::changedSinceSigned);
+}
+
 // Payloads are concatenated, never passed through arg(): a name may contain "%1".
 QString CloneError::description() const
 {
@@ -88,6 +93,9 @@ QString CloneError::description() const
         return QStringLiteral("This stack's app bundle has been changed outside Umbel, so Umbel won't write into it.");
     case Kind::notOpenedYet:
         return QStringLiteral("This stack was downloaded and hasn't been opened yet. Open it once, then try again.");
+    case Kind::changedSinceSigned:
+        return QStringLiteral("This copy of Umbel has been changed since it was signed, so Umbel won't make stacks "
+                              "from it. Install Umbel again.");
     }
     return {};
 }

@@ -23,6 +23,7 @@ public:
         plist,
         notOurBundle,
         notOpenedYet,
+        changedSinceSigned,
     };
 
     static CloneError alreadyExists(const QString &name);
@@ -35,6 +36,8 @@ public:
     static CloneError plist();
     static CloneError notOurBundle();
     static CloneError notOpenedYet();
+    /** The bundle stacks would be made from no longer matches its signature. */
+    static CloneError changedSinceSigned();
 
     Kind kind() const { return m_kind; }
     /** The stack's name (alreadyExists, deletedIconKept). */

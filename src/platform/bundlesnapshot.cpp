@@ -38,6 +38,8 @@ struct FileEntry {
 struct Listing {
     std::vector<FileEntry> files;
     QMap<QString, QString> symlinks;
+    QMap<QString, qint64> folders;
+    QMap<QString, qint64> fileModes;
 };
 
 /** One thread's SHA-256 state and read buffer, reused for every file it hashes. */
@@ -142,13 +144,18 @@ void walk(int folder, const QString &prefix, const QString &excluded, Listing &l
         struct stat info {};
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             fail(QStringLiteral("reading ") + relative);
+        const qint64 sealedMode = info.st_mode & BundleSnapshot::sealedModeBits;
         if (S_ISDIR(info.st_mode)) {
+            listing.folders.insert(relative, sealedMode);
             const UniqueFd sub(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!sub.valid())
                 fail(QStringLiteral("opening ") + relative);
             walk(sub.get(), relative, excluded, listing);
         } else if (S_ISREG(info.st_mode)) {
+            if (info.st_nlink > 1)
+                fail(relative + QStringLiteral(" has more than one hard link"), EMLINK);
             listing.files.push_back({relative, info.st_size});
+            listing.fileModes.insert(relative, sealedMode);
         } else if (S_ISLNK(info.st_mode)) {
             listing.symlinks.insert(relative, linkTarget(folder, name, relative));
         } else {
@@ -206,7 +213,8 @@ BundleSnapshot BundleSnapshot::take(int root, const QString &excluded)
 {
     Listing listing;
     walk(root, QString(), excluded, listing);
-    return BundleSnapshot{hashFiles(root, std::move(listing.files)), std::move(listing.symlinks)};
+    return BundleSnapshot{hashFiles(root, std::move(listing.files)), std::move(listing.symlinks),
+                          std::move(listing.folders), std::move(listing.fileModes)};
 }
 
 UniqueFd BundleSnapshot::openFile(int root, const QString &relative)

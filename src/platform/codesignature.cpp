@@ -3,14 +3,19 @@
 
 #include "platform/boundedfile.h"
 #include "platform/bundlesnapshot.h"
+#include "platform/codedirectory.h"
+#include "platform/coderesources.h"
+#include "platform/makersignature.h"
 #include "platform/paths.h"
-#include "platform/plistcodec.h"
+#include "platform/plistfields.h"
 #include "platform/systemerror.h"
 #include "platform/uniquefd.h"
 
 #include <QFile>
 #include <QMap>
+#include <QSet>
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -25,11 +30,6 @@
 
 namespace CodeSignature {
 namespace {
-
-constexpr qsizetype kDigestSize = 32;
-constexpr qsizetype kKeySize = 32;
-constexpr qsizetype kSignatureSize = 64;
-constexpr qint64 kFormatVersion = 1;
 
 const QString kSignatureFolder = QStringLiteral("Contents/_CodeSignature");
 const QString kResourcesName = QStringLiteral("CodeResources");
@@ -84,29 +84,6 @@ QByteArray sha256(const QByteArray &data)
     return QByteArray(reinterpret_cast<const char *>(digest), size);
 }
 
-QByteArray encode(const QVariantMap &plist, const QString &what)
-{
-    const std::optional<QByteArray> data = PlistCodec::toXml(plist);
-    if (!data)
-        fail(QStringLiteral("encoding ") + what, EINVAL);
-    return *data;
-}
-
-QVariantMap decode(const std::optional<QByteArray> &data)
-{
-    const std::optional<QVariant> value = data ? PlistCodec::parse(*data) : std::nullopt;
-    return value && value->metaType() == QMetaType::fromType<QVariantMap>() ? value->toMap() : QVariantMap();
-}
-
-template <typename T>
-std::optional<T> field(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    if (value.metaType() != QMetaType::fromType<T>())
-        return std::nullopt;
-    return value.value<T>();
-}
-
 /** Writes next to the final name and renames, so a reader never sees a half-written file. */
 void writeAtomically(int folder, const QString &name, const QByteArray &data)
 {
@@ -136,9 +113,10 @@ void writeAtomically(int folder, const QString &name, const QByteArray &data)
 QString bundleIdentifier(int root)
 {
     try {
-        return field<QString>(decode(readOptional(root, QStringLiteral("Contents/Info.plist"))),
-                              QStringLiteral("CFBundleIdentifier"))
-            .value_or(QString());
+        const std::optional<QByteArray> data = readOptional(root, QStringLiteral("Contents/Info.plist"));
+        const std::optional<QVariantMap> info = data ? PlistFields::dictionary(*data) : std::nullopt;
+        return info ? PlistFields::field<QString>(*info, QStringLiteral("CFBundleIdentifier")).value_or(QString())
+                    : QString();
     } catch (const SystemError &) {
         return QString();
     }
@@ -158,19 +136,19 @@ Key parsePrivateKey(const QByteArray &pem)
 
 QByteArray rawPublicKey(EVP_PKEY *key)
 {
-    unsigned char raw[kKeySize];
+    unsigned char raw[MakerSignature::publicKeySize];
     std::size_t size = sizeof raw;
     if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != sizeof raw) {
         ERR_clear_error();
         throw std::runtime_error("the signing key has no usable public half");
     }
-    return QByteArray(reinterpret_cast<const char *>(raw), kKeySize);
+    return QByteArray(reinterpret_cast<const char *>(raw), MakerSignature::publicKeySize);
 }
 
 QByteArray signEd25519(EVP_PKEY *key, const QByteArray &message)
 {
     const MdContext ctx(EVP_MD_CTX_new());
-    unsigned char signature[kSignatureSize];
+    unsigned char signature[MakerSignature::signatureSize];
     std::size_t size = sizeof signature;
     const auto *bytes = reinterpret_cast<const unsigned char *>(message.constData());
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1
@@ -179,45 +157,6 @@ QByteArray signEd25519(EVP_PKEY *key, const QByteArray &message)
         throw std::runtime_error("the signing key could not sign");
     }
     return QByteArray(reinterpret_cast<const char *>(signature), static_cast<qsizetype>(size));
-}
-
-bool verifyEd25519(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
-{
-    if (publicKey.size() != kKeySize || signature.size() != kSignatureSize)
-        return false;
-    const auto *raw = reinterpret_cast<const unsigned char *>(publicKey.constData());
-    const Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, kKeySize));
-    const MdContext ctx(EVP_MD_CTX_new());
-    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
-        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            kSignatureSize, reinterpret_cast<const unsigned char *>(message.constData()),
-                            static_cast<std::size_t>(message.size()))
-            == 1;
-    ERR_clear_error();
-    return ok;
-}
-
-QVariantMap toPlist(const auto &map)
-{
-    QVariantMap plist;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        plist.insert(it.key(), it.value());
-    return plist;
-}
-
-template <typename T>
-std::optional<QMap<QString, T>> typedMap(const QVariantMap &plist, const QString &key)
-{
-    const std::optional<QVariantMap> map = field<QVariantMap>(plist, key);
-    if (!map)
-        return std::nullopt;
-    QMap<QString, T> typed;
-    for (auto it = map->begin(); it != map->end(); ++it) {
-        if (it.value().metaType() != QMetaType::fromType<T>())
-            return std::nullopt;
-        typed.insert(it.key(), it.value().value<T>());
-    }
-    return typed;
 }
 
 /** The first difference between what was signed and what is there, or empty. */
@@ -238,20 +177,52 @@ QString difference(const QMap<QString, T> &recorded, const QMap<QString, T> &pre
     return QString();
 }
 
+/** The first difference in what the format `version` records, or empty. */
+QString difference(const BundleSnapshot &recorded, const BundleSnapshot &present, qint64 version)
+{
+    QString problem = difference(recorded.symlinks, present.symlinks, QStringLiteral("symlink"));
+    if (problem.isEmpty())
+        problem = difference(recorded.files, present.files, QStringLiteral("file"));
+    if (version == CodeDirectory::firstVersion || !problem.isEmpty())
+        return problem;
+    problem = difference(recorded.folders, present.folders, QStringLiteral("folder"));
+    if (problem.isEmpty())
+        problem = difference(recorded.fileModes, present.fileModes, QStringLiteral("permissions of file"));
+    return problem;
+}
+
+/** The first item in the signature folder that signing does not write there, or empty: a
+ *  file planted beside the signature would otherwise travel unsealed with every copy. */
+QString strayInSignatureFolder(int root)
+{
+    const UniqueFd contents = openFolder(root, "Contents");
+    const UniqueFd folder = contents.valid() ? openFolder(contents.get(), "_CodeSignature") : UniqueFd();
+    if (!folder.valid())
+        fail(QStringLiteral("opening ") + kSignatureFolder);
+    const BundleSnapshot held = BundleSnapshot::take(folder.get(), QString());
+    static const QSet<QString> known{kResourcesName, kDirectoryName, kSignatureName};
+    const auto name = [](const QString &item) { return kSignatureFolder + QLatin1Char('/') + item; };
+    if (!held.folders.isEmpty())
+        return name(held.folders.firstKey());
+    if (!held.symlinks.isEmpty())
+        return name(held.symlinks.firstKey());
+    for (auto it = held.fileModes.begin(); it != held.fileModes.end(); ++it) {
+        // Signing writes plain files, never executable or with special bits.
+        if (!known.contains(it.key()) || (it.value() & ~qint64(S_IRUSR)) != 0)
+            return name(it.key());
+    }
+    return QString();
+}
+
 void sign(const QString &bundle, EVP_PKEY *key, const QString &teamIdentifier)
 {
     const UniqueFd root = openRoot(bundle);
     const BundleSnapshot snapshot = BundleSnapshot::take(root.get(), kSignatureFolder);
-    const QVariantMap resources{{QStringLiteral("files"), toPlist(snapshot.files)},
-                                {QStringLiteral("symlinks"), toPlist(snapshot.symlinks)}};
-    const QByteArray resourcesData = encode(resources, kResourcesName);
-    QVariantMap directory{{QStringLiteral("identifier"), bundleIdentifier(root.get())},
-                          {QStringLiteral("resourcesHash"), sha256(resourcesData)},
-                          {QStringLiteral("version"), kFormatVersion}};
+    const QByteArray resourcesData = PlistFields::encode(CodeResources::toPlist(snapshot), kResourcesName);
     // The team sits in the signed directory so that it cannot be swapped after signing.
-    if (key)
-        directory.insert(QStringLiteral("teamIdentifier"), teamIdentifier);
-    const QByteArray directoryData = encode(directory, kDirectoryName);
+    const CodeDirectory directory{CodeDirectory::currentVersion, bundleIdentifier(root.get()), sha256(resourcesData),
+                                  key ? teamIdentifier : QString()};
+    const QByteArray directoryData = PlistFields::encode(directory.toPlist(), kDirectoryName);
 
     // Written through the open Contents folder, so a Contents that is a symlink is refused.
     const UniqueFd contentsFolder = openFolder(root.get(), "Contents");
@@ -266,10 +237,8 @@ void sign(const QString &bundle, EVP_PKEY *key, const QString &teamIdentifier)
     writeAtomically(folder.get(), kResourcesName, resourcesData);
     writeAtomically(folder.get(), kDirectoryName, directoryData);
     if (key) {
-        const QVariantMap signature{{QStringLiteral("teamIdentifier"), teamIdentifier},
-                                    {QStringLiteral("publicKey"), rawPublicKey(key)},
-                                    {QStringLiteral("signature"), signEd25519(key, directoryData)}};
-        writeAtomically(folder.get(), kSignatureName, encode(signature, kSignatureName));
+        const MakerSignature signature{teamIdentifier, rawPublicKey(key), signEd25519(key, directoryData)};
+        writeAtomically(folder.get(), kSignatureName, PlistFields::encode(signature.toPlist(), kSignatureName));
     }
 }
 
@@ -285,48 +254,37 @@ QString check(const QString &bundle, const QByteArray &makerPublicKey, Verificat
     const std::optional<QByteArray> directoryData = readOptional(root.get(), signaturePath(kDirectoryName));
     if (!directoryData)
         return QStringLiteral("the bundle is not signed");
-    const QVariantMap directory = decode(directoryData);
-    const std::optional<QByteArray> resourcesHash = field<QByteArray>(directory, QStringLiteral("resourcesHash"));
-    if (field<qint64>(directory, QStringLiteral("version")) != kFormatVersion
-        || !field<QString>(directory, QStringLiteral("identifier")) || !resourcesHash
-        || resourcesHash->size() != kDigestSize)
+    const std::optional<CodeDirectory> directory = CodeDirectory::parse(*directoryData);
+    if (!directory)
         return QStringLiteral("the code directory is malformed");
-    const QString directoryTeam = field<QString>(directory, QStringLiteral("teamIdentifier")).value_or(QString());
 
     const std::optional<QByteArray> signatureData = readOptional(root.get(), signaturePath(kSignatureName));
     if (signatureData) {
-        const QVariantMap signature = decode(signatureData);
-        const std::optional<QByteArray> bytes = field<QByteArray>(signature, QStringLiteral("signature"));
-        const std::optional<QByteArray> publicKey = field<QByteArray>(signature, QStringLiteral("publicKey"));
-        const std::optional<QString> team = field<QString>(signature, QStringLiteral("teamIdentifier"));
-        if (!bytes || !publicKey || !team || team->isEmpty() || *team != directoryTeam)
+        const std::optional<MakerSignature> signature = MakerSignature::parse(*signatureData);
+        if (!signature || signature->teamIdentifier != directory->teamIdentifier)
             return QStringLiteral("the maker signature is malformed");
         result.hasMakerSignature = true;
-        result.teamIdentifier = *team;
+        result.teamIdentifier = signature->teamIdentifier;
         // The signature carries its own key, so a tampered code directory shows even to a
         // checker that knows no maker; whether that key is the maker's is a separate answer.
-        if (!verifyEd25519(*publicKey, *directoryData, *bytes))
+        if (!signature->verifies(*directoryData))
             return QStringLiteral("the maker signature does not match the code directory");
-        result.signedByMaker = *publicKey == makerPublicKey;
-    } else if (!directoryTeam.isEmpty()) {
+        result.signedByMaker = signature->publicKey == makerPublicKey;
+    } else if (!directory->teamIdentifier.isEmpty()) {
         return QStringLiteral("the maker signature is missing");
     }
 
     const std::optional<QByteArray> resourcesData = readOptional(root.get(), signaturePath(kResourcesName));
     if (!resourcesData)
         return QStringLiteral("the resource list is missing");
-    if (sha256(*resourcesData) != *resourcesHash)
+    if (sha256(*resourcesData) != directory->resourcesHash)
         return QStringLiteral("the resource list does not match the code directory");
-    const QVariantMap resources = decode(resourcesData);
-    const auto recordedFiles = typedMap<QByteArray>(resources, QStringLiteral("files"));
-    const auto recordedLinks = typedMap<QString>(resources, QStringLiteral("symlinks"));
-    if (!recordedFiles || !recordedLinks)
+    const std::optional<BundleSnapshot> recorded = CodeResources::parse(*resourcesData, directory->version);
+    if (!recorded)
         return QStringLiteral("the resource list is malformed");
-
-    const BundleSnapshot snapshot = BundleSnapshot::take(root.get(), kSignatureFolder);
-    if (QString problem = difference(*recordedLinks, snapshot.symlinks, QStringLiteral("symlink")); !problem.isEmpty())
-        return problem;
-    return difference(*recordedFiles, snapshot.files, QStringLiteral("file"));
+    if (const QString stray = strayInSignatureFolder(root.get()); !stray.isEmpty())
+        return QStringLiteral("unsealed item in the signature folder: ") + stray;
+    return difference(*recorded, BundleSnapshot::take(root.get(), kSignatureFolder), directory->version);
 }
 
 } // namespace
@@ -354,6 +312,10 @@ Verification verify(const QString &bundle, const QByteArray &makerPublicKey)
     } catch (const std::exception &error) {
         result.problem = QString::fromUtf8(error.what());
     }
+    // OpenSSL keeps per-thread state until the thread ends, and the threads that check bundles
+    // (the bundle work queue's among them) may outlive OpenSSL's own clean-up at exit, which
+    // would leave that state behind unreachable.
+    OPENSSL_thread_stop();
     result.valid = result.problem.isEmpty();
     if (!result.valid)
         result.signedByMaker = false;

@@ -5,14 +5,16 @@
 #include <QString>
 
 /** Bundle signatures. Signing writes Contents/_CodeSignature/CodeResources (the SHA-256 of
- *  every file and the target of every symlink in the bundle) and CodeDirectory (the bundle
- *  identifier and the hash of CodeResources). A maker signature adds the maker's team
- *  identifier to CodeDirectory and, in CodeSignature, an Ed25519 signature over it with the
- *  signer's public key. */
+ *  every file, the target of every symlink, every folder and the sealed permission bits) and
+ *  CodeDirectory (the format version, the bundle identifier and the hash of CodeResources). A
+ *  maker signature adds the maker's team identifier to CodeDirectory and, in CodeSignature, an
+ *  Ed25519 signature over it with the signer's public key. Signatures of the first format,
+ *  which record no folders and no permissions, still verify by what they record. */
 namespace CodeSignature {
 
 struct Verification {
-    /** Every file present, hashed and unchanged; nothing added or removed. */
+    /** Every file, symlink and folder present and unchanged, nothing added or removed, and
+     *  nothing in the signature folder but the signature's own files. */
     bool valid = false;
     /** The bundle is valid and its maker signature was made with the given maker key. */
     bool signedByMaker = false;

@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -204,6 +205,19 @@ Node toNode(const QVariant &value, int level)
     }
 }
 
+/** Some key or text in the tree holds a NUL. The library ends the process on an assertion
+ *  when asked for such a key, and both of its readers let one through (the binary reader in
+ *  keys and text, the XML reader in text). Its XML writer copies text as it is, NULs included. */
+bool holdsNul(plist_t root)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool found = !xml || std::memchr(xml, '\0', length) != nullptr;
+    plist_to_xml_free(xml);
+    return found;
+}
+
 } // namespace
 
 namespace PlistCodec {
@@ -219,6 +233,9 @@ std::optional<QVariant> parse(const QByteArray &data)
     if (!root)
         return std::nullopt;
     const Node owner(root);
+    // Text the writer could store never holds a NUL, so data without one needs no look.
+    if (data.contains('\0') && holdsNul(root))
+        return std::nullopt;
     return fromNode(root);
 }
 

@@ -8,12 +8,15 @@
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +65,19 @@ TEST_F(CodeTrustTest, AnswersWhoSignedTheBundle)
          [](const QString &b, const SigningKey &m) {
              CodeSignature::signWithKey(b, m.privatePem, kMakerTeam);
              touchInfo(b);
+         },
+         false, false},
+        {"ad hoc, then a file planted beside the signature",
+         [](const QString &b, const SigningKey &) {
+             CodeSignature::signAdHoc(b);
+             BundleFixture::writeFile(b + QStringLiteral("/Contents/_CodeSignature/extra"), "x");
+         },
+         false, false},
+        {"maker, then the set-user-ID bit on the executable",
+         [](const QString &b, const SigningKey &m) {
+             CodeSignature::signWithKey(b, m.privatePem, kMakerTeam);
+             const QByteArray executable = QFile::encodeName(b + QStringLiteral("/Contents/MacOS/Umbel"));
+             ::chmod(executable.constData(), 04755);
          },
          false, false},
         {"maker's key, another team",

@@ -3,14 +3,18 @@
 #include "bundles/stackcloner.h"
 #include "model/cloneerror.h"
 #include "model/stacklock.h"
+#include "platform/codesignature.h"
 #include "platform/extendedattributes.h"
 #include "platform/icnsfile.h"
 #include "platform/itemreplacementfolder.h"
+#include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "platform/plistcodec.h"
 #include "platform/serialqueue.h"
 #include "support/bundlefixture.h"
 #include "support/cloneerrorof.h"
+#include "support/firstformatbundle.h"
+#include "support/signingkey.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -18,7 +22,9 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +196,77 @@ TEST_F(StackClonerTest, RewriteRefusesATamperedBundle)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("This stack's app bundle has been changed outside Umbel, so Umbel won't write into it."));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
+}
+
+// A copy of Umbel changed since it was signed would otherwise give stacks that carry the change
+// under a fresh, valid signature.
+TEST_F(StackClonerTest, CreateRefusesARunningBundleThatFailsItsSignature)
+{
+    const auto inContents = [](const QString &bundle, const char *relative) {
+        return bundle + QStringLiteral("/Contents/") + QLatin1String(relative);
+    };
+    const struct {
+        const char *name;
+        std::function<void(const QString &bundle)> change;
+        bool refused;
+    } cases[] = {
+        {"as built", [](const QString &) {}, false},
+        {"signed by a maker",
+         [](const QString &b) { CodeSignature::signWithKey(b, SigningKey::generate().privatePem, QStringLiteral("TEAM4K2Q9Z")); },
+         false},
+        {"file planted", [&](const QString &b) { BundleFixture::writeFile(inContents(b, "Resources/payload.sh"), "echo planted"); },
+         true},
+        {"feed address set",
+         [&](const QString &b) {
+             QVariantMap info = BundleInfo::read(b).value_or(QVariantMap());
+             info.insert(QStringLiteral("SUFeedURL"), QStringLiteral("https://feed.invalid/appcast.xml"));
+             BundleFixture::writeFile(inContents(b, "Info.plist"), BundleInfo::data(info));
+         },
+         true},
+        {"empty folder added", [&](const QString &b) { QDir().mkpath(inContents(b, "PlugIns")); }, true},
+        {"set-user-ID bit on the executable",
+         [&](const QString &b) { ::chmod(QFile::encodeName(inContents(b, "MacOS/Umbel")).constData(), 04755); }, true},
+        {"file planted beside the signature",
+         [&](const QString &b) { BundleFixture::writeFile(inContents(b, "_CodeSignature/extra"), "x"); }, true},
+        {"signature removed", [&](const QString &b) { Paths::removeRecursively(inContents(b, "_CodeSignature")); }, true},
+    };
+    for (const auto &c : cases) {
+        const QString base = path(QStringLiteral("Base/Umbel.app"));
+        ASSERT_TRUE(BundleFixture::copyTree(buildBundle(), base));
+        c.change(base);
+        MainBundle::setPathForTesting(base);
+
+        const auto error = cloneErrorOf([] { StackCloner::create({QStringLiteral("Work"), {}}); });
+
+        if (c.refused) {
+            ASSERT_TRUE(error) << c.name;
+            EXPECT_EQ(error->kind(), Kind::changedSinceSigned) << c.name;
+            EXPECT_EQ(stackFolderEntries(), QStringList()) << c.name;
+        } else {
+            EXPECT_FALSE(error) << c.name << ": " << error->description().toStdString();
+            EXPECT_TRUE(StackCloner::isAdHocSigned(stacks() + QStringLiteral("/Work.app"))) << c.name;
+        }
+        Paths::removeRecursively(stacks() + QStringLiteral("/Work.app"));
+        Paths::removeRecursively(base);
+    }
+    MainBundle::setPathForTesting(buildBundle());
+}
+
+TEST_F(StackClonerTest, AFirstFormatStackIsSignedInTheCurrentFormatByItsNextWrite)
+{
+    const QString bundle = FirstFormatBundle::make(stacks() + QStringLiteral("/Old.app"));
+    ASSERT_TRUE(StackCloner::isAdHocSigned(bundle));
+    onQueue([&] {
+        StackCloner::rewrite(bundle, bundle, {.mustBeNew = false, .fromRunningApp = true}, [](const QString &staged) {
+            BundleFixture::writeFile(staged + QStringLiteral("/Contents/Resources/extra.txt"), "new");
+        });
+    });
+    EXPECT_TRUE(StackCloner::isAdHocSigned(bundle));
+    const auto directory = PlistCodec::parse(BundleFixture::readFile(bundle + QStringLiteral("/Contents/_CodeSignature/CodeDirectory")));
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->toMap().value(QStringLiteral("version")), qint64(2));
+    QDir().mkpath(bundle + QStringLiteral("/Contents/PlugIns"));
+    EXPECT_FALSE(StackCloner::isAdHocSigned(bundle)) << "folders are sealed from now on";
 }
 
 TEST_F(StackClonerTest, RewriteOfAVanishedBundleLeavesNothingBehind)

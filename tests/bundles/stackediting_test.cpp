@@ -220,6 +220,35 @@ TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
     EXPECT_TRUE(StackLock::tryAcquire(stack(QStringLiteral("Play")))) << "the target's lock is given back";
 }
 
+// An edit re-signs the whole bundle, so a stack changed since its signature would come out of
+// it valid, the change included.
+TEST_F(StackEditingTest, AStackThatFailsItsSignatureIsNeitherEditedNorResigned)
+{
+    const struct {
+        const char *name;
+        const char *plant;
+    } cases[] = {
+        {"file planted", "Contents/Resources/payload.sh"},
+        {"file planted beside the signature", "Contents/_CodeSignature/extra"},
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : {QStringLiteral("Work"), QStringLiteral("Play")}) {
+            const QString label = QLatin1String(c.name) + QStringLiteral(", named ") + name;
+            const QString bundle = make(QStringLiteral("Work"));
+            BundleFixture::writeFile(bundle + QLatin1Char('/') + QLatin1String(c.plant), "planted");
+
+            const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({name, QStringLiteral("#112233")}, bundle, {}); });
+
+            ASSERT_TRUE(error) << label.toStdString();
+            EXPECT_EQ(error->kind(), Kind::notOurBundle) << label.toStdString();
+            EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")}) << label.toStdString();
+            EXPECT_EQ(info(bundle).value(QStringLiteral("UmbelColor")), stackColor) << label.toStdString();
+            EXPECT_FALSE(StackCloner::isAdHocSigned(bundle)) << label.toStdString();
+            Paths::removeRecursively(bundle);
+        }
+    }
+}
+
 TEST_F(StackEditingTest, WhenTheOldNameIsTakenMeanwhileTheStackKeepsTheNewOne)
 {
     const QString bundle = make(QStringLiteral("Work"));

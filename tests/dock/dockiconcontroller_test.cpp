@@ -238,8 +238,12 @@ TEST_F(DockIconControllerTest, AFailedWriteIsLoggedAndTriedAgainAtTheNextQuit)
 
     controller.writePendingIcon();
 
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Umbel: icon refresh failed: "))) << log.lines()[0].toStdString();
+    // Without its signing helper the bundle no longer matches its signature, so the rewrite
+    // refuses it and says what is missing.
+    ASSERT_EQ(log.lines().size(), 2) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.lines()[0].endsWith(QStringLiteral(": file missing: Contents/Helpers/codesign"))) << log.lines()[0].toStdString();
+    EXPECT_EQ(log.lines()[1], QStringLiteral("Umbel: icon refresh failed: This stack's app bundle has been changed outside "
+                                             "Umbel, so Umbel won't write into it."));
     EXPECT_EQ(versionOf(iconFile()), original);
     EXPECT_TRUE(recordedFingerprint().isEmpty());
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("codesign")), codesign));

@@ -3,6 +3,7 @@
 #include "bundles/stackcloner.h"
 #include "model/stackidentity.h"
 #include "platform/icnsfile.h"
+#include "platform/paths.h"
 #include "support/bundlefixture.h"
 #include "support/hostilefiles.h"
 #include "support/testhome.h"
@@ -75,6 +76,21 @@ TEST_F(NewStackCommand, ChangingAnyByteBreaksTheSignature)
         QDir(copy).removeRecursively();
     }
     EXPECT_TRUE(StackCloner::isAdHocSigned(bundle));
+}
+
+TEST_F(NewStackCommand, AChangedCopyOfUmbelMakesNoStack)
+{
+    const QString copy = path(QStringLiteral("Apps/Umbel.app"));
+    ASSERT_TRUE(BundleFixture::copyTree(buildBundle(), copy));
+    BundleFixture::writeFile(copy + QStringLiteral("/Contents/Resources/payload.sh"), "#!/bin/sh\necho planted\n");
+
+    const ProcessResult result = runProcess(copy + QStringLiteral("/Contents/MacOS/Umbel"), {QStringLiteral("--new-stack"), QStringLiteral("Work")});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(result.err, QByteArray("This copy of Umbel has been changed since it was signed, so Umbel won't make stacks "
+                                     "from it. Install Umbel again.\n"));
+    EXPECT_FALSE(Paths::exists(StackIdentity::stacksFolder() + QStringLiteral("/Work.app")));
 }
 
 struct UsageCase {

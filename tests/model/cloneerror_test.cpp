@@ -34,6 +34,9 @@ TEST(CloneError, everyCaseHasItsExactMessage)
          "This stack's app bundle has been changed outside Umbel, so Umbel won't write into it."},
         {CloneError::notOpenedYet(), CloneError::Kind::notOpenedYet,
          "This stack was downloaded and hasn't been opened yet. Open it once, then try again."},
+        {CloneError::changedSinceSigned(), CloneError::Kind::changedSinceSigned,
+         "This copy of Umbel has been changed since it was signed, so Umbel won't make stacks from it. "
+         "Install Umbel again."},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.error.kind(), c.kind);

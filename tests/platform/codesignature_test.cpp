@@ -5,6 +5,7 @@
 #include "platform/plistcodec.h"
 #include "platform/systemerror.h"
 #include "support/bundlefixture.h"
+#include "support/firstformatbundle.h"
 #include "support/hostilefiles.h"
 #include "support/signingkey.h"
 #include "support/testhome.h"
@@ -30,6 +31,30 @@ QString at(const QString &bundle, const char *relative)
     return bundle + QLatin1Char('/') + QLatin1String(relative);
 }
 
+mode_t modeOf(const QString &item)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(item).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+/** Sets the permission bits in `add` and clears those in `remove`. */
+void changeMode(const QString &item, mode_t add, mode_t remove = 0)
+{
+    ::chmod(QFile::encodeName(item).constData(), (modeOf(item) | add) & ~remove);
+}
+
+void hardLink(const QString &from, const QString &to)
+{
+    ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+struct Change {
+    const char *name;
+    std::function<void(const QString &bundle)> apply;
+    QString problem;
+};
+
 class CodeSignatureTest : public TestHome {
 protected:
     void SetUp() override
@@ -49,6 +74,45 @@ protected:
     {
         const QByteArray data = BundleFixture::readFile(file("Contents/_CodeSignature/CodeResources"));
         return PlistCodec::parse(data).value_or(QVariant()).toMap();
+    }
+
+    /** Each change, made to a fresh copy of `source` that `sign` signs, breaks the signature
+     *  with the change's problem. */
+    void expectEachBreaksTheSignature(const QString &source, const std::vector<Change> &changes,
+                                      const std::function<void(const QString &)> &sign) const
+    {
+        for (const Change &change : changes) {
+            const QString copy = path(QStringLiteral("Copy.app"));
+            ASSERT_TRUE(BundleFixture::copyTree(source, copy));
+            sign(copy);
+            ASSERT_TRUE(CodeSignature::verify(copy, {}).valid) << change.name;
+
+            change.apply(copy);
+
+            const auto result = CodeSignature::verify(copy, {});
+            EXPECT_FALSE(result.valid) << change.name;
+            EXPECT_TRUE(result.problem.startsWith(change.problem)) << change.name << ": " << result.problem.toStdString();
+            Paths::removeRecursively(copy);
+        }
+    }
+
+    static Change plantedBesideTheSignature()
+    {
+        return {"file planted beside the signature",
+                [](const QString &b) { BundleFixture::writeFile(at(b, "Contents/_CodeSignature/extra"), "x"); },
+                QStringLiteral("unsealed item in the signature folder: Contents/_CodeSignature/extra")};
+    }
+
+    /** The signed executable gains a second name outside the bundle, through which it could
+     *  be changed unseen. */
+    Change linkedFromOutside() const
+    {
+        return {"signed file linked from outside",
+                [this](const QString &b) {
+                    QFile::remove(path(QStringLiteral("outside-executable")));
+                    hardLink(at(b, "Contents/MacOS/Umbel"), path(QStringLiteral("outside-executable")));
+                },
+                QStringLiteral("Contents/MacOS/Umbel has more than one hard link")};
     }
 
     void flipByte(const char *relative) const
@@ -109,6 +173,16 @@ TEST_F(CodeSignatureTest, RecordsTheSha256OfEveryFileAndEverySymlinkTarget)
     const QVariantMap links = resources().value(QStringLiteral("symlinks")).toMap();
     EXPECT_EQ(links, (QVariantMap{{QStringLiteral("Contents/Resources/Current.icns"),
                                    QStringLiteral("AppIcon.icns")}}));
+    // Folders with the owner's read and search bits; files with the owner's read and run bits.
+    const QVariantMap folders = resources().value(QStringLiteral("folders")).toMap();
+    EXPECT_EQ(folders.keys(), (QStringList{QStringLiteral("Contents"), QStringLiteral("Contents/MacOS"),
+                                           QStringLiteral("Contents/Resources"),
+                                           QStringLiteral("Contents/Resources/Base.lproj")}));
+    EXPECT_EQ(folders.value(QStringLiteral("Contents/MacOS")), qint64(0500));
+    const QVariantMap modes = resources().value(QStringLiteral("modes")).toMap();
+    EXPECT_EQ(modes.keys(), expected);
+    EXPECT_EQ(modes.value(QStringLiteral("Contents/MacOS/Umbel")), qint64(0500));
+    EXPECT_EQ(modes.value(QStringLiteral("Contents/Info.plist")), qint64(0400));
 
     EXPECT_TRUE(verify().valid);
     flipByte("Contents/Resources/two.bin");
@@ -139,12 +213,6 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfFile, ChangedByteTest,
                                            "Contents/_CodeSignature/CodeResources",
                                            "Contents/_CodeSignature/CodeDirectory",
                                            "Contents/_CodeSignature/CodeSignature"));
-
-struct Change {
-    const char *name;
-    std::function<void(const QString &bundle)> apply;
-    QString problem;
-};
 
 TEST_F(CodeSignatureTest, AddedRemovedOrRelinkedItemsMakeTheBundleInvalid)
 {
@@ -188,20 +256,117 @@ TEST_F(CodeSignatureTest, AddedRemovedOrRelinkedItemsMakeTheBundleInvalid)
              HostileFiles::make(at(b, "Contents/_CodeSignature/CodeResources"), HostileFiles::Kind::sparseHuge);
          },
          QStringLiteral("reading Contents/_CodeSignature/CodeResources: File too large (errno 27)")},
+        {"empty folder added", [](const QString &b) { QDir().mkpath(at(b, "Contents/Resources/Empty.lproj")); },
+         QStringLiteral("folder added: Contents/Resources/Empty.lproj")},
+        {"empty folder added at the top", [](const QString &b) { QDir().mkpath(at(b, "extra")); },
+         QStringLiteral("folder added: extra")},
+        {"empty folder removed", [](const QString &b) { QDir().rmdir(at(b, "Contents/Plugins")); },
+         QStringLiteral("folder missing: Contents/Plugins")},
+        {"set-user-ID bit added", [](const QString &b) { changeMode(at(b, "Contents/MacOS/Umbel"), S_ISUID); },
+         QStringLiteral("permissions of file modified: Contents/MacOS/Umbel")},
+        {"set-group-ID bit added",
+         [](const QString &b) { changeMode(at(b, "Contents/Resources/AppIcon.icns"), S_ISGID); },
+         QStringLiteral("permissions of file modified: Contents/Resources/AppIcon.icns")},
+        {"data file made executable", [](const QString &b) { changeMode(at(b, "Contents/Info.plist"), S_IXUSR); },
+         QStringLiteral("permissions of file modified: Contents/Info.plist")},
+        {"executable no longer executable",
+         [](const QString &b) { changeMode(at(b, "Contents/MacOS/Umbel"), 0, S_IXUSR | S_IXGRP | S_IXOTH); },
+         QStringLiteral("permissions of file modified: Contents/MacOS/Umbel")},
+        {"sticky bit on a folder", [](const QString &b) { changeMode(at(b, "Contents/Resources"), S_ISVTX); },
+         QStringLiteral("folder modified: Contents/Resources")},
+        plantedBesideTheSignature(),
+        {"folder planted beside the signature",
+         [](const QString &b) { QDir().mkpath(at(b, "Contents/_CodeSignature/Nested")); },
+         QStringLiteral("unsealed item in the signature folder: Contents/_CodeSignature/Nested")},
+        {"symlink planted beside the signature",
+         [](const QString &b) { QFile::link(QStringLiteral("CodeResources"), at(b, "Contents/_CodeSignature/Alias")); },
+         QStringLiteral("unsealed item in the signature folder: Contents/_CodeSignature/Alias")},
+        {"signature file made executable",
+         [](const QString &b) { changeMode(at(b, "Contents/_CodeSignature/CodeResources"), S_IXUSR); },
+         QStringLiteral("unsealed item in the signature folder: Contents/_CodeSignature/CodeResources")},
+        {"file replaced by a hard link to an identical file outside",
+         [this](const QString &b) {
+             const QString outside = path(QStringLiteral("outside-icon"));
+             QFile::remove(outside);
+             QFile::copy(at(b, "Contents/Resources/AppIcon.icns"), outside);
+             QFile::remove(at(b, "Contents/Resources/AppIcon.icns"));
+             hardLink(outside, at(b, "Contents/Resources/AppIcon.icns"));
+         },
+         QStringLiteral("Contents/Resources/AppIcon.icns has more than one hard link")},
+        linkedFromOutside(),
+        {"symlink out of the bundle planted",
+         [this](const QString &b) { QFile::link(path(QStringLiteral("outside")), at(b, "Contents/Resources/out")); },
+         QStringLiteral("Contents/Resources/out links outside the bundle")},
     };
-    for (const Change &change : changes) {
-        const QString copy = path(QStringLiteral("Copy.app"));
-        ASSERT_TRUE(BundleFixture::copyTree(bundle, copy));
-        CodeSignature::signAdHoc(copy);
-        ASSERT_TRUE(CodeSignature::verify(copy, {}).valid) << change.name;
+    QDir().mkpath(file("Contents/Plugins"));
+    expectEachBreaksTheSignature(bundle, changes, CodeSignature::signAdHoc);
+}
 
-        change.apply(copy);
+// Group and other bits follow the umask of whoever copies the bundle, and write access
+// changes nothing the bundle does: none of that may break a signature.
+TEST_F(CodeSignatureTest, PermissionsACopyMayChangeKeepTheSignature)
+{
+    CodeSignature::signAdHoc(bundle);
+    changeMode(file("Contents/MacOS/Umbel"), 0, S_IRWXG | S_IRWXO);
+    changeMode(file("Contents/Info.plist"), S_IWGRP | S_IWOTH);
+    changeMode(file("Contents/Resources/AppIcon.icns"), 0, S_IWUSR);
+    changeMode(file("Contents/Resources"), 0, S_IRWXG | S_IRWXO);
+    changeMode(file("Contents/_CodeSignature/CodeDirectory"), 0, S_IRGRP | S_IROTH);
 
-        const auto result = CodeSignature::verify(copy, {});
-        EXPECT_FALSE(result.valid) << change.name;
-        EXPECT_EQ(result.problem, change.problem) << change.name;
-        Paths::removeRecursively(copy);
-    }
+    const auto result = verify();
+    EXPECT_TRUE(result.valid) << result.problem.toStdString();
+}
+
+TEST_F(CodeSignatureTest, AnExecutableItsOwnerCannotReadNeverVerifies)
+{
+    CodeSignature::signAdHoc(bundle);
+    changeMode(file("Contents/MacOS/Umbel"), 0, S_IRUSR | S_IRGRP | S_IROTH);
+
+    // Whoever may still read it (root) sees the changed bits; anyone else cannot read it at all.
+    const auto result = verify();
+    EXPECT_FALSE(result.valid);
+    EXPECT_TRUE(result.problem.contains(QStringLiteral("Contents/MacOS/Umbel"))) << result.problem.toStdString();
+}
+
+// Bundles signed before folders and permissions were sealed keep verifying by what their
+// signature records, and every rule that needs no record holds for them as well.
+TEST_F(CodeSignatureTest, FirstFormatSignaturesVerifyByWhatTheyRecord)
+{
+    const QString old = FirstFormatBundle::make(path(QStringLiteral("Old.app")));
+    const auto untouched = CodeSignature::verify(old, {});
+    EXPECT_TRUE(untouched.valid) << untouched.problem.toStdString();
+    EXPECT_FALSE(untouched.hasMakerSignature);
+
+    const std::vector<Change> changes{
+        {"file changed", [](const QString &b) { BundleFixture::writeFile(at(b, "Contents/Resources/AppIcon.icns"), "x"); },
+         QStringLiteral("file modified: Contents/Resources/AppIcon.icns")},
+        plantedBesideTheSignature(),
+        linkedFromOutside(),
+        {"a version this build does not know",
+         [](const QString &b) {
+             const QString name = at(b, "Contents/_CodeSignature/CodeDirectory");
+             BundleFixture::writeFile(name, BundleFixture::readFile(name).replace("<integer>1</integer>", "<integer>3</integer>"));
+         },
+         QStringLiteral("the code directory is malformed")},
+    };
+    expectEachBreaksTheSignature(old, changes, [](const QString &) {});
+}
+
+TEST_F(CodeSignatureTest, SigningWritesTheCurrentFormat)
+{
+    const QString old = FirstFormatBundle::make(path(QStringLiteral("Old.app")));
+    CodeSignature::signAdHoc(old);
+    const auto directory = PlistCodec::parse(BundleFixture::readFile(at(old, "Contents/_CodeSignature/CodeDirectory")));
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->toMap().value(QStringLiteral("version")), qint64(2));
+
+    // A current resource list relabelled as the first format must not shed its sealed folders.
+    QDir().mkpath(at(old, "Contents/Empty"));
+    const QString directoryFile = at(old, "Contents/_CodeSignature/CodeDirectory");
+    QVariantMap relabelled = directory->toMap();
+    relabelled.insert(QStringLiteral("version"), qint64(1));
+    BundleFixture::writeFile(directoryFile, PlistCodec::toXml(relabelled).value_or(QByteArray()));
+    EXPECT_EQ(CodeSignature::verify(old, {}).problem, QStringLiteral("the resource list is malformed"));
 }
 
 TEST_F(CodeSignatureTest, MakerSignatureVerifiesOnlyWithItsOwnKey)
