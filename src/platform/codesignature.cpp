@@ -7,6 +7,7 @@
 #include "platform/coderesources.h"
 #include "platform/makersignature.h"
 #include "platform/paths.h"
+#include "platform/plistcodec.h"
 #include "platform/plistfields.h"
 #include "platform/systemerror.h"
 #include "platform/uniquefd.h"
