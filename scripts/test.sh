@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test suite,
-# inside a private D-Bus session and a virtual X server; then writes the panel's screenshots
-# to build/asan/screenshots.
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every fuzz target briefly
+# and every test suite inside a private D-Bus session and a virtual X server; then writes the
+# panel's screenshots to build/asan/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,6 +15,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DUMBEL_SANITIZE=ON -DUMBEL_WERROR=ON \
   -DUMBEL_BUILD_BENCHMARKS=ON "${launcher[@]}"
 cmake --build build/asan -j"$(nproc)"
+# Every fuzz target runs briefly from its seeds (fuzz/run.sh -n 1000000 runs them for longer).
+fuzz/run.sh -t 20
 cd build/asan
 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"
