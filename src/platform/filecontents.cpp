@@ -18,6 +18,19 @@ namespace {
 
 enum class Durability { whenConvenient, beforeAnswering };
 
+// 0, or the errno of the write that failed.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written >= 0)
+            done += written;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 void replaceThroughSibling(const QString &path, const QByteArray &bytes, Durability durability)
 {
     const QString action = QStringLiteral("Writing ") + Paths::lastComponent(path);
@@ -26,14 +39,7 @@ void replaceThroughSibling(const QString &path, const QByteArray &bytes, Durabil
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid())
         throw SystemError(action, errno);
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t written = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (written >= 0)
-            done += written;
-        else if (errno != EINTR)
-            error = errno;
-    }
+    int error = writeAll(fd.get(), bytes);
     if (error == 0 && durability == Durability::beforeAnswering && ::fsync(fd.get()) != 0)
         error = errno;
     // mkostemp made the file 0600; the result is an ordinary file others may read.
@@ -63,14 +69,8 @@ void write(const QString &path, const QByteArray &bytes)
     UniqueFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid())
         throw SystemError(action, errno);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            throw SystemError(action, errno);
-        done += written;
-    }
+    if (const int error = writeAll(fd.get(), bytes); error != 0)
+        throw SystemError(action, error);
     // close() is where some file systems report a write that did not fit.
     if (::close(fd.release()) != 0)
         throw SystemError(action, errno);
