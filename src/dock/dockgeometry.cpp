@@ -162,4 +162,31 @@ std::optional<Area> area(const std::optional<QPointF> &point, DockEdge edge, con
     return Area{*screen, withoutDock(edge, frame, visible, depth)};
 }
 
+bool isInDockStrip(const QPointF &point, DockEdge edge)
+{
+    return isInDockStrip(point, edge, Screens::system(), WindowServer::system());
+}
+
+bool isInDockStrip(const QPointF &point, DockEdge edge, const Screens &screens, const WindowServer &windowServer)
+{
+    const auto window = windowServer.windowAt(point);
+    if (window && dockWindows(windowServer).contains(*window))
+        return true;
+    const QList<Screens::Screen> all = screens.all();
+    const auto screen = std::find_if(all.begin(), all.end(),
+                                     [&](const Screens::Screen &s) { return Screens::contains(s.frame, point); });
+    if (screen == all.end())
+        return false;
+    const QRectF &visible = screen->visibleFrame;
+    switch (edge) {
+    case DockEdge::bottom:
+        return point.y() < minY(visible);
+    case DockEdge::left:
+        return point.x() < minX(visible);
+    case DockEdge::right:
+        return point.x() > maxX(visible);
+    }
+    return false;
+}
+
 } // namespace DockGeometry

@@ -32,4 +32,9 @@ std::optional<Area> area(const std::optional<QPointF> &point, DockEdge edge);
 std::optional<Area> area(const std::optional<QPointF> &point, DockEdge edge, const Screens &screens,
                          const WindowServer &windowServer);
 
+/** The point lies in the strip the Dock occupies: over a Dock window, or on a screen beyond its
+ *  visible frame on the Dock's edge. A point on no screen lies in no strip. */
+bool isInDockStrip(const QPointF &point, DockEdge edge);
+bool isInDockStrip(const QPointF &point, DockEdge edge, const Screens &screens, const WindowServer &windowServer);
+
 } // namespace DockGeometry

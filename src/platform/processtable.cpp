@@ -178,6 +178,15 @@ QList<RunningApplication> applications(const QString &procRoot)
     return result;
 }
 
+QString name(qint64 pid, const QString &procRoot)
+{
+    QFile comm(procRoot + QStringLiteral("/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    // A name is at most 16 bytes; the limit keeps a strange file from being read whole.
+    return QString::fromUtf8(comm.read(256)).trimmed();
+}
+
 bool terminate(qint64 pid)
 {
     return sendSignal(pid, SIGTERM);

@@ -17,6 +17,8 @@ QList<std::pair<qint64, QString>> executables(const QString &procRoot = QStringL
 /** Each process, pid ascending, with its bundle and identifier. The terminated flag is read
  *  for bundle processes only: a zombie or dead state, or a process that vanished meanwhile. */
 QList<RunningApplication> applications(const QString &procRoot = QStringLiteral("/proc"));
+/** The process's name as in <procRoot>/<pid>/comm; empty when it is gone or unreadable. */
+QString name(qint64 pid, const QString &procRoot = QStringLiteral("/proc"));
 /** Asks the process to quit (SIGTERM); false when no signal could be sent. */
 bool terminate(qint64 pid);
 /** Ends the process at once (SIGKILL); false when no signal could be sent. */

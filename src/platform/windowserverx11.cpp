@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowserverx11.h"
 
+#include "platform/processtable.h"
 #include "platform/screenplane.h"
 #include "platform/screens.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -31,14 +31,6 @@ Reply<T> take(T *reply, xcb_generic_error_t *error)
 {
     std::free(error);
     return Reply<T>(reply);
-}
-
-QString processName(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(comm.readAll()).trimmed();
 }
 
 /** The plane the display's frames are placed in. Qt's screens describe this display only
@@ -251,7 +243,7 @@ QList<WindowServer::Window> WindowServerX11::windows() const
         std::uint32_t pid = 0;
         if (xcb_ewmh_get_wm_pid_reply(ewmh, cookies[i].pid, &pid, &error) && pid > 0) {
             window.pid = pid;
-            window.ownerName = processName(pid);
+            window.ownerName = ProcessTable::name(pid);
         }
         std::free(error);
 

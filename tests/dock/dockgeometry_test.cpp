@@ -252,3 +252,39 @@ TEST_F(DockGeometryTest, ThePointPicksTheScreenElseTheMainThenTheFirst)
 }
 
 } // namespace
+
+TEST_F(DockGeometryTest, TheDockStripIsADockWindowOrTheRoomBeyondTheVisibleFrame)
+{
+    // A screen whose Dock reserves 60 points at the bottom, and one beside it reserving nothing.
+    screens.screens = {screen(QStringLiteral("A"), full, QRectF(0, 60, 1440, 840)),
+                       screen(QStringLiteral("B"), QRectF(1440, 0, 1280, 800), QRectF(1440, 0, 1280, 800))};
+    // A hiding dock's window on the second screen, and an ordinary window over the first's strip.
+    server.list = {window(1, QRectF(1800, 0, 500, 66), WindowServer::Kind::dock),
+                   window(2, QRectF(100, 0, 300, 40))};
+    const struct {
+        QPointF point;
+        DockEdge edge;
+        bool inStrip;
+    } cases[] = {
+        {{700, 30}, DockEdge::bottom, true},   // beyond the visible frame
+        {{700, 60}, DockEdge::bottom, false},  // its lowest line is inside
+        {{200, 20}, DockEdge::bottom, true},   // a window over the strip does not hide it
+        {{2000, 30}, DockEdge::bottom, true},  // over the dock's window
+        {{1600, 30}, DockEdge::bottom, false}, // beside it, nothing reserved
+        {{700, 30}, DockEdge::left, false},    // only the Dock's edge counts
+        {{-5, 30}, DockEdge::bottom, false},   // on no screen
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DockGeometry::isInDockStrip(c.point, c.edge, screens, server), c.inStrip)
+            << c.point.x() << "," << c.point.y();
+}
+
+TEST_F(DockGeometryTest, TheStripOnTheRightIsRightOfTheVisibleFrame)
+{
+    screens.screens = {screen(QStringLiteral("A"), full, QRectF(0, 0, 1380, 900)),
+                       screen(QStringLiteral("B"), QRectF(1440, 0, 1280, 800), QRectF(1440, 0, 1280, 800))};
+    EXPECT_TRUE(DockGeometry::isInDockStrip({1400, 400}, DockEdge::right, screens, server));
+    EXPECT_FALSE(DockGeometry::isInDockStrip({1370, 400}, DockEdge::right, screens, server));
+    // A screen whose visible frame reaches its right edge has no strip.
+    EXPECT_FALSE(DockGeometry::isInDockStrip({2719, 400}, DockEdge::right, screens, server));
+}
