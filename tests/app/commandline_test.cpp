@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
+#include "support/arguments.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList args(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *a : list)
-        result.append(QString::fromUtf8(a));
-    return result;
-}
 
 TEST(CommandLine, PicksTheRole)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/launchcontext.h"
 #include "app/launchflag.h"
+#include "support/arguments.h"
 #include "support/capturinglog.h"
 #include "support/testhome.h"
 
@@ -12,14 +13,6 @@
 #include <utmpx.h>
 
 namespace {
-
-QStringList args(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *a : list)
-        result.append(QString::fromUtf8(a));
-    return result;
-}
 
 TEST(LaunchFlag, OnlyTheFirstRestoreArgumentNamesTheWindow)
 {
