@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/applicationstart.h"
 #include "app/commandline.h"
 #include "app/commandlinetools.h"
 #include "model/stacklock.h"
@@ -38,5 +39,5 @@ int main(int argc, char **argv)
     case CommandLine::Role::application:
         break;
     }
-    finish({0, {}, "The Umbel application window is not built yet; use --new-stack or --edit-stack.\n"});
+    return ApplicationStart::run(argc, argv, commandLine);
 }

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/appdelegate.h"
+
+#include "app/addappsdialog.h"
+#include "app/dockclick.h"
+#include "app/launchcontext.h"
+#include "app/launchflag.h"
+#include "bundles/renamejournal.h"
+#include "bundles/stackcatalog.h"
+#include "bundles/stackcloner.h"
+#include "dock/dockiconcontroller.h"
+#include "model/runningapps.h"
+#include "model/stackidentity.h"
+#include "model/stacklock.h"
+#include "model/stackstore.h"
+#include "platform/applicationlauncher.h"
+#include "platform/docktile.h"
+#include "platform/error.h"
+#include "platform/log.h"
+#include "platform/loginitem.h"
+#include "platform/windowserver.h"
+#include "ui/stackpanel.h"
+
+AppDelegate::AppDelegate(Start start, QObject *parent)
+    : QObject(parent)
+    , m_start(std::move(start))
+    , m_isStack(StackIdentity::isClone(m_start.bundle))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::willFinishLaunching()
+{
+    try {
+        auto lock = StackLock::tryAcquire(m_start.bundle);
+        if (!lock) {
+            Log::note(QStringLiteral("another process holds this bundle; quitting"));
+            return false;
+        }
+        m_exitLocks.push_back(std::move(lock));
+    } catch (const Error &error) {
+        // Without a usable lock folder no other process can hold the bundle either.
+        Log::note(QStringLiteral("bundle lock unusable: ") + error.description());
+    }
+    // An edit that a crash cut short is finished or undone before anything reads the bundle.
+    RenameJournal::recover();
+    // Adopting a newer build keeps the lock until the process ends; updates are not built yet,
+    // so the lock goes at once.
+    m_exitLocks.clear();
+
+    m_store = std::make_unique<StackStore>();
+    m_catalog = std::make_unique<StackCatalog>();
+    StackActions actions;
+    QPointer<AppDelegate> self(this);
+    actions.launch = [self](const StackEntry &entry) {
+        if (self)
+            self->launch(entry);
+    };
+    actions.addViaDialog = [self] {
+        if (self)
+            self->showOpenPanel();
+    };
+    m_panel = std::make_unique<StackPanel>(*m_store, std::move(actions));
+    m_panel->setOnVisibilityChanged([self](bool visible) {
+        if (self)
+            self->panelVisibilityChanged(visible);
+    });
+    m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
+    m_catalog->setBeforeSelfDelete([self] {
+        if (self)
+            self->m_dockIcon->stop();
+    });
+    m_catalog->setAfterFailedSelfDelete([self] {
+        if (self)
+            self->m_dockIcon->follow();
+    });
+    return true;
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    const QStringList &arguments = m_start.request.arguments;
+    if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
+        hidePanel();
+        m_windows.presentManager();
+        return;
+    }
+    if (startedAtLogin()) {
+        if (m_store->openAllAtLogin())
+            openAll(false);
+        return;
+    }
+    if (m_updaterRelaunch)
+        return;
+    // Started by the bus for a dock, the dock's own call follows and decides.
+    if (arguments.contains(LaunchFlag::busActivated))
+        return;
+    if (!arguments.contains(LaunchFlag::quiet) && DockClick::isCurrentEvent(m_start.request))
+        showPanelFromDock(DockClick::pointer(m_start.request));
+}
+
+void AppDelegate::handle(const LaunchRequest &request)
+{
+    switch (request.kind) {
+    case LaunchRequest::Kind::launch:
+    case LaunchRequest::Kind::activate:
+        reopen(request);
+        return;
+    case LaunchRequest::Kind::open:
+        openDocuments(request);
+        return;
+    case LaunchRequest::Kind::action:
+        Log::note(QStringLiteral("unknown action ignored: ") + request.action);
+        return;
+    }
+}
+
+void AppDelegate::reopen(const LaunchRequest &request)
+{
+    if (!DockClick::isCurrentEvent(request) || m_bundleFrozen)
+        return;
+    if (m_panel->isVisible())
+        hidePanel();
+    else
+        showPanelFromDock(DockClick::pointer(request));
+}
+
+void AppDelegate::openDocuments(const LaunchRequest &request)
+{
+    if (std::none_of(request.paths.begin(), request.paths.end(), &StackStore::isApplication))
+        return;
+    if (DockClick::senderIsDock(request))
+        m_updates.setDockMenuAwaitsSafeEvent(false);
+    const QPointF anchor = DockClick::pointer(request);
+    m_store->add(request.paths);
+    if (DockClick::isCurrentEvent(request) && !m_bundleFrozen)
+        showPanel(anchor);
+}
+
+void AppDelegate::willTerminate()
+{
+    m_updates.setTerminating();
+    if (m_dockIcon)
+        m_dockIcon->writePendingIcon();
+}
+
+void AppDelegate::hidePanel()
+{
+    m_panel->hide();
+}
+
+void AppDelegate::showPanel(const std::optional<QPointF> &anchor)
+{
+    m_panel->show(anchor);
+}
+
+void AppDelegate::showPanelFromDock(const QPointF &anchor)
+{
+    m_panel->show(anchor);
+}
+
+void AppDelegate::launch(const StackEntry &entry)
+{
+    if (entry.isMissing)
+        return;
+    hidePanel();
+    open(entry.path, true, {});
+}
+
+void AppDelegate::open(const QString &bundle, bool activate, const QStringList &arguments)
+{
+    // A running application is brought forward, not started twice.
+    if (const auto running = RunningApps::app(bundle)) {
+        if (activate)
+            WindowServer::system().activateApplication(running->pid);
+        return;
+    }
+    try {
+        ApplicationLauncher::open(bundle, arguments);
+    } catch (const Error &error) {
+        Log::note(QStringLiteral("failed to open ") + Log::path(bundle) + QStringLiteral(": ") + error.description());
+    }
+}
+
+void AppDelegate::openAll(bool activate)
+{
+    hidePanel();
+    m_store->refresh();
+    QStringList present;
+    for (const StackEntry &entry : m_store->entries()) {
+        if (!entry.isMissing)
+            present.append(entry.path);
+    }
+    for (qsizetype i = 0; i < present.size(); ++i)
+        open(present[i], activate && i == present.size() - 1, {});
+}
+
+void AppDelegate::showOpenPanel()
+{
+    const bool wasVisible = m_panel->isVisible();
+    m_panel->setSuppressHideOnResign(true);
+    QPointer<AppDelegate> self(this);
+    AddAppsDialog::open([self, wasVisible](const std::optional<QStringList> &chosen) {
+        if (!self)
+            return;
+        self->m_panel->setSuppressHideOnResign(false);
+        bool show = wasVisible;
+        if (chosen) {
+            self->m_store->add(*chosen);
+            show = true;
+        }
+        if (self->m_bundleFrozen || !show)
+            return;
+        if (wasVisible || self->m_dockMenuAnchor.isNull())
+            self->showPanel(std::nullopt);
+        else
+            self->showPanel(self->m_dockMenuAnchor);
+    });
+}
+
+bool AppDelegate::startedAtLogin()
+{
+    if (!m_startedAtLogin) {
+        const LoginItem item = LoginItem::mainApp();
+        m_startedAtLogin = LaunchContext::startedAtLogin(
+            m_start.request, {m_store->loginStatus() == LoginItem::Status::enabled, m_updaterRelaunch,
+                              item.entryPath(), LaunchContext::secondsSinceGraphicalLogin()});
+    }
+    return *m_startedAtLogin;
+}
+
+void AppDelegate::panelVisibilityChanged(bool visible)
+{
+    if (visible) {
+        m_updates.setDockMenuAwaitsSafeEvent(false);
+        m_updates.updateStateMayHaveChanged();
+    } else {
+        m_updates.evaluate();
+    }
+}

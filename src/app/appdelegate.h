@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/updatewiringstandin.h"
+#include "app/windowsstandin.h"
+#include "model/stackentry.h"
+#include "platform/launchrequest.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DockIconController;
+class StackCatalog;
+class StackLock;
+class StackPanel;
+class StackStore;
+
+/** The running application, base app or stack: owns every long-lived object of the process
+ *  and answers its start, the requests of docks and later starts, and its end. Main thread
+ *  only. */
+class AppDelegate final : public QObject {
+    Q_OBJECT
+
+public:
+    /** Who this process is and how it was started. */
+    struct Start {
+        /** The canonical path of the process's bundle. */
+        QString bundle;
+        /** The start's own request: arguments, launcher, pointer. */
+        LaunchRequest request;
+    };
+
+    explicit AppDelegate(Start start, QObject *parent = nullptr);
+    ~AppDelegate() override;
+    Q_DISABLE_COPY_MOVE(AppDelegate)
+
+    /** The bundle lock check and the objects of the process. False when the process must end
+     *  at once with exit code 0 (another process holds the bundle). */
+    bool willFinishLaunching();
+    /** What the start asked for: the manager, a login launch, or the panel for a Dock click. */
+    void didFinishLaunching();
+    /** A request of a dock or of a later start, while the application runs. */
+    void handle(const LaunchRequest &request);
+    /** The application quits: nothing new starts, and a pending Dock icon is written. */
+    void willTerminate();
+
+    void hidePanel();
+    /** Without an anchor the panel opens where it opened last. */
+    void showPanel(const std::optional<QPointF> &anchor);
+    void showPanelFromDock(const QPointF &anchor);
+    void launch(const StackEntry &entry);
+    /** Opens the application (or, when it runs, brings it forward when asked); a failure is
+     *  logged. */
+    void open(const QString &bundle, bool activate, const QStringList &arguments);
+    void openAll(bool activate);
+    void showOpenPanel();
+
+    bool isStack() const { return m_isStack; }
+    bool bundleFrozen() const { return m_bundleFrozen; }
+    bool startedAtLogin();
+    StackStore &store() const { return *m_store; }
+    StackPanel *panel() const { return m_panel.get(); }
+    StackCatalog &catalog() const { return *m_catalog; }
+
+private:
+    void reopen(const LaunchRequest &request);
+    void openDocuments(const LaunchRequest &request);
+    void panelVisibilityChanged(bool visible);
+
+    Start m_start;
+    bool m_isStack = false;
+    std::unique_ptr<StackStore> m_store;
+    std::unique_ptr<StackCatalog> m_catalog;
+    std::unique_ptr<StackPanel> m_panel;
+    std::unique_ptr<DockIconController> m_dockIcon;
+    UpdateWiringStandIn m_updates;
+    WindowsStandIn m_windows;
+    std::vector<std::unique_ptr<StackLock>> m_exitLocks;
+    bool m_bundleFrozen = false;
+    bool m_updaterRelaunch = false;
+    QPointF m_dockMenuAnchor;
+    std::optional<bool> m_startedAtLogin;
+};

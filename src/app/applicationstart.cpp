@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/applicationstart.h"
+
+#include "app/appdelegate.h"
+#include "app/commandline.h"
+#include "app/traydocktile.h"
+#include "bundles/bundleinfo.h"
+#include "platform/desktopid.h"
+#include "platform/docktile.h"
+#include "platform/log.h"
+#include "platform/mainbundle.h"
+#include "platform/terminationsignals.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString infoText(const std::optional<QVariantMap> &info, const QString &key)
+{
+    return info ? info->value(key).toString() : QString();
+}
+
+LaunchRequest ownRequest(const CommandLine &commandLine)
+{
+    LaunchRequest request;
+    request.kind = LaunchRequest::Kind::launch;
+    request.arguments = commandLine.arguments();
+    request.launchedDesktopFile = qEnvironmentVariable("GIO_LAUNCHED_DESKTOP_FILE");
+    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN", qEnvironmentVariable("DESKTOP_STARTUP_ID"));
+    return request;
+}
+
+/** Docks match windows to launchers by class and, on Wayland, by app id: both must be the
+ *  desktop id before the application object connects to the display. */
+void nameTheApplication(const QString &desktopId, const QString &version)
+{
+    qputenv("RESOURCE_NAME", desktopId.toUtf8());
+    QCoreApplication::setApplicationName(desktopId);
+    QCoreApplication::setApplicationVersion(version);
+    QGuiApplication::setDesktopFileName(desktopId);
+}
+
+} // namespace
+
+int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine)
+{
+    const QString bundle = MainBundle::path();
+    if (bundle.isEmpty()) {
+        std::fputs("Umbel runs from its application bundle (Umbel.app/Contents/MacOS/Umbel).\n", stderr);
+        return 1;
+    }
+    const auto info = BundleInfo::read(bundle);
+    const QString identifier = infoText(info, QStringLiteral("CFBundleIdentifier"));
+    nameTheApplication(DesktopId::fromBundleIdentifier(identifier), infoText(info, QStringLiteral("CFBundleShortVersionString")));
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    DockTile::install(TrayDockTile::createIfAvailable());
+
+    AppDelegate delegate({bundle, ownRequest(commandLine)});
+    if (!delegate.willFinishLaunching())
+        return 0;
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, &application, [](int) { QCoreApplication::quit(); });
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.didFinishLaunching(); });
+    const int code = QApplication::exec();
+    delegate.willTerminate();
+    return code;
+}
