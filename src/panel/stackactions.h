@@ -3,6 +3,7 @@
 
 #include "model/stackentry.h"
 
+#include <QPoint>
 #include <QSizeF>
 
 #include <functional>
@@ -13,6 +14,9 @@ struct StackActions {
     std::function<void(const StackEntry &)> launch;
     /** Show the open dialog for adding apps. */
     std::function<void()> addViaDialog;
+    /** Show the stack's own menu at that global point (a click with the menu button where
+     *  no app is). */
+    std::function<void(const QPoint &)> stackMenu;
     /** The content's size changed; the panel refits itself here. */
     std::function<void(const QSizeF &)> contentSizeChanged;
 };

@@ -280,6 +280,15 @@ void StackPanel::keyPressEvent(QKeyEvent *event)
 void StackPanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // A dock that matched the panel to the stack's launcher minimises it on the next click
+        // there: that click closes the panel, at once, since the window is already gone.
+        m_store.setOpenLayout(std::nullopt);
+        m_wasActive = false;
+        finishHide(++m_generation);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
     // Only a panel that had the keyboard can lose it: a window manager that never activates

@@ -453,6 +453,8 @@ void StackView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (const auto index = m_geometry.itemAt(event->pos(), scroll()))
         showMenu(*index, event->globalPos());
+    else if (m_actions.stackMenu)
+        m_actions.stackMenu(event->globalPos());
 }
 
 void StackView::showMenu(qsizetype index, const QPoint &globalPos)

@@ -34,6 +34,7 @@ void PanelFixture::makePanel(int count)
     StackActions actions;
     actions.launch = [this](const StackEntry &entry) { launched.append(entry); };
     actions.addViaDialog = [this] { ++addRequests; };
+    actions.stackMenu = [this](const QPoint &at) { stackMenuAt = at; };
     panel = std::make_unique<StackPanel>(*store, actions);
 }
 

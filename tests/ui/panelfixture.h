@@ -46,4 +46,6 @@ protected:
     std::unique_ptr<StackPanel> panel;
     QList<StackEntry> launched;
     int addRequests = 0;
+    /** Where the stack's own menu was asked for, last. */
+    std::optional<QPoint> stackMenuAt;
 };

@@ -314,6 +314,41 @@ TEST_F(StackPanelTest, AHideFollowedByAShowWithinATenthKeepsThePanelOpen)
     EXPECT_EQ(reports, (QList<bool>{true, true, false}));
 }
 
+TEST_F(StackPanelTest, MinimisedFromOutsideItClosesAtOnceAndOpensNormallyNextTime)
+{
+    makePanel(2);
+    QList<bool> reports;
+    panel->setOnVisibilityChanged([&](bool visible) { reports.append(visible); });
+    panel->show(QPointF(400, 10));
+    ASSERT_TRUE(panel->isVisible());
+
+    panel->setWindowState(panel->windowState() | Qt::WindowMinimized);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
+
+    panel->show(std::nullopt);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isMinimized());
+}
+
+TEST_F(StackPanelTest, TheMenuButtonWhereNoAppIsAsksForTheStacksMenu)
+{
+    open(2);
+    StackView &view = panel->view();
+    const QPoint onItem = centreOf(0);
+    QContextMenuEvent itemEvent(QContextMenuEvent::Mouse, onItem, view.mapToGlobal(onItem));
+    QApplication::sendEvent(&view, &itemEvent);
+    EXPECT_EQ(stackMenuAt, std::nullopt);
+    if (QMenu *menu = view.findChild<QMenu *>())
+        menu->close();
+
+    const QPoint corner(2, view.height() - 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, corner, view.mapToGlobal(corner));
+    QApplication::sendEvent(&view, &event);
+    EXPECT_EQ(stackMenuAt, view.mapToGlobal(corner));
+}
+
 TEST_F(StackPanelTest, APressOutsideTheVisibleContentClosesThePanelWhateverTheButton)
 {
     enum class Spot {
