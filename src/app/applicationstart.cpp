@@ -5,6 +5,8 @@
 #include "app/commandline.h"
 #include "app/traydocktile.h"
 #include "bundles/bundleinfo.h"
+#include "model/stackidentity.h"
+#include "platform/applicationentry.h"
 #include "platform/desktopid.h"
 #include "platform/docktile.h"
 #include "platform/log.h"
@@ -53,8 +55,12 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
         return 1;
     }
     const auto info = BundleInfo::read(bundle);
-    const QString identifier = infoText(info, QStringLiteral("CFBundleIdentifier"));
-    nameTheApplication(DesktopId::fromBundleIdentifier(identifier), infoText(info, QStringLiteral("CFBundleShortVersionString")));
+    const QString desktopId = DesktopId::fromBundleIdentifier(infoText(info, QStringLiteral("CFBundleIdentifier")));
+    nameTheApplication(desktopId, infoText(info, QStringLiteral("CFBundleShortVersionString")));
+    // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
+    // --refresh-dock-name asks for nothing more.
+    ApplicationEntry::write({desktopId, StackIdentity::nameIn(info.value_or(QVariantMap())),
+                             bundle + QStringLiteral("/Contents/MacOS/Umbel")});
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -32,8 +32,6 @@ public:
     /** Opens the autostart folder in the file manager through xdg-open, started by `launch`
      *  (detached when none is given); nothing when the desktop offers no xdg-open. */
     static void openSystemSettings(const Launcher &launch = {});
-    /** The arguments an Exec value stands for, its quoting and escapes undone. */
-    static QStringList execArguments(const QString &execValue);
 
 private:
     QString executable() const;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/desktopentryformat.h"
 #include "platform/loginitem.h"
 
 #include "platform/mainbundle.h"
 #include "platform/systemerror.h"
 #include "support/bundlefixture.h"
+#include "support/desktopfilevalidator.h"
 #include "support/hostilefiles.h"
 #include "support/testhome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ protected:
     LoginItem itemFor(const QString &bundle) const { return LoginItem(QStringLiteral("der.uzarudi.dazad.test"), bundle); }
 };
 
-/** Validator's exit code and output; -1 when it could not run. */
-std::pair<int, QString> validate(const QString &file)
-{
-    QProcess validator;
-    validator.start(QStringLiteral("desktop-file-validate"), {file});
-    if (!validator.waitForFinished(30000))
-        return {-1, validator.errorString()};
-    return {validator.exitCode(), QString::fromUtf8(validator.readAllStandardOutput() + validator.readAllStandardError())};
-}
+
 
 TEST_F(LoginItemTest, RegisteringWritesAValidEntryThatStartsThisBundle)
 {
@@ -40,7 +33,7 @@ TEST_F(LoginItemTest, RegisteringWritesAValidEntryThatStartsThisBundle)
 
     item.registerItem();
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
-    const auto [code, output] = validate(entryFile());
+    const auto [code, output] = validateDesktopFile(entryFile());
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
     const QString text = QString::fromUtf8(BundleFixture::readFile(entryFile()));
@@ -68,7 +61,7 @@ TEST_F(LoginItemTest, AnyBundlePathSurvivesTheExecQuotingAndStaysValid)
         const LoginItem item = itemFor(bundle);
         item.registerItem();
         EXPECT_EQ(item.status(), LoginItem::Status::enabled) << name.toStdString();
-        const auto [code, output] = validate(entryFile());
+        const auto [code, output] = validateDesktopFile(entryFile());
         EXPECT_EQ(code, 0) << name.toStdString() << ": " << output.toStdString();
         // Another bundle with the same identifier does not count as this one.
         EXPECT_EQ(itemFor(path(QStringLiteral("Apps/Other.app"))).status(), LoginItem::Status::notFound);
@@ -90,7 +83,7 @@ TEST_F(LoginItemTest, ExecValuesReadBackAsTheirArguments)
         {QString(), {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LoginItem::execArguments(c.exec), c.arguments) << c.exec.toStdString();
+        EXPECT_EQ(DesktopEntryFormat::execArguments(c.exec), c.arguments) << c.exec.toStdString();
 }
 
 TEST_F(LoginItemTest, StatusFollowsTheEntry)

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/applicationentry.h"
+#include "platform/desktopentryformat.h"
+#include "platform/filestamp.h"
+#include "support/desktopfilevalidator.h"
+#include "support/testhome.h"
+
+#include <QFile>
+
+namespace {
+
+class ApplicationEntryTest : public TestHome {
+protected:
+    static inline const QString id = QStringLiteral("der.uzarudi.dazad.work_1a2b3c4d");
+    QString file() const { return path(QStringLiteral(".local/share/applications/") + id + QStringLiteral(".desktop")); }
+    QByteArray read() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
+{
+    const QString names[] = {
+        QStringLiteral("Work"),          QStringLiteral("With Space"),     QStringLiteral("Quote\"Dollar$"),
+        QStringLiteral("Back\\slash"),   QStringLiteral("Percent%f"),      QStringLiteral("Ünïcødé 名前"),
+        QStringLiteral(" leading"),      QStringLiteral("Tick`semi;amp&"),
+    };
+    for (const QString &name : names) {
+        const QString executable = path(name + QStringLiteral("/Applications/Umbels/") + name + QStringLiteral(".app/Contents/MacOS/Umbel"));
+        ASSERT_TRUE(ApplicationEntry::write({id, name, executable}));
+        ASSERT_EQ(ApplicationEntry(id).path(), file());
+        const auto [code, output] = validateDesktopFile(file());
+        EXPECT_EQ(code, 0) << name.toStdString() << ": " << output.toStdString();
+        const auto keys = DesktopEntryFormat::keys(read());
+        EXPECT_EQ(keys.value(QStringLiteral("Name")), name);
+        EXPECT_EQ(keys.value(QStringLiteral("StartupWMClass")), id);
+        EXPECT_EQ(DesktopEntryFormat::execArguments(keys.value(QStringLiteral("Exec"))), QStringList{executable})
+            << name.toStdString();
+    }
+}
+
+TEST_F(ApplicationEntryTest, AnUnchangedEntryIsNotWrittenAgain)
+{
+    const ApplicationEntry::Fields fields{id, QStringLiteral("Work"), QStringLiteral("/a/Umbel")};
+    ASSERT_TRUE(ApplicationEntry::write(fields));
+    const auto before = FileStamp::of(file());
+    ASSERT_TRUE(ApplicationEntry::write(fields));
+    EXPECT_TRUE(before && FileStamp::of(file()) && before->inode == FileStamp::of(file())->inode);
+
+    ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Play"), QStringLiteral("/a/Umbel")}));
+    EXPECT_EQ(DesktopEntryFormat::keys(read()).value(QStringLiteral("Name")), QStringLiteral("Play"));
+}
+
+TEST_F(ApplicationEntryTest, AnIdThatCannotNameAFileWritesNothing)
+{
+    EXPECT_EQ(ApplicationEntry(QStringLiteral("../evil")).path(), QString());
+    EXPECT_FALSE(ApplicationEntry::write({QStringLiteral("../evil"), QStringLiteral("X"), QStringLiteral("/a/Umbel")}));
+}
+
+} // namespace

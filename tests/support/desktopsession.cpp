@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/desktopsession.h"
+
+#include "support/xproperties.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_screen_t *firstScreen(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+}
+
+} // namespace
+
+DesktopSession::DesktopSession()
+    : m_oldDisplay(qgetenv("DISPLAY"))
+    , m_oldBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+{
+    static QTemporaryDir reports;
+    m_reportFolder = reports.path();
+
+    auto &x = *m_processes.emplace_back(std::make_unique<QProcess>());
+    const QString display = startReporting(
+        x, QStringLiteral("exec Xvfb -displayfd 3 -screen 0 %1x%2x24 -nolisten tcp").arg(width).arg(height));
+    if (display.isEmpty()) {
+        m_problem = QStringLiteral("the virtual X server did not start");
+        return;
+    }
+    qputenv("DISPLAY", (QStringLiteral(":") + display).toUtf8());
+
+    auto &bus = *m_processes.emplace_back(std::make_unique<QProcess>());
+    const QString address = startReporting(bus, QStringLiteral("exec dbus-daemon --session --nofork --print-address=3"));
+    if (address.isEmpty()) {
+        m_problem = QStringLiteral("the session bus did not start");
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        m_problem = QStringLiteral("the virtual X server cannot be reached");
+        return;
+    }
+    auto &wm = *m_processes.emplace_back(std::make_unique<QProcess>());
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!waitFor([this] { return XProperties::windowManagerRuns(m_connection, *firstScreen(m_connection)); }))
+        m_problem = QStringLiteral("the window manager did not start");
+}
+
+DesktopSession::~DesktopSession()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    // The window manager first, the X server last.
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(5000))
+            (*it)->kill();
+        (*it)->waitForFinished();
+    }
+    qputenv("DISPLAY", m_oldDisplay);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldBus);
+}
+
+QString DesktopSession::startReporting(QProcess &process, const QString &command)
+{
+    static int serial = 0;
+    const QString report = m_reportFolder + QStringLiteral("/report-%1").arg(++serial);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command + QStringLiteral(" 3>'") + report + QLatin1Char('\'')});
+    QString line;
+    waitFor([&] {
+        QFile file(report);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = file.readAll();
+        if (!text.contains('\n'))
+            return false;
+        line = QString::fromUtf8(text.left(text.indexOf('\n'))).trimmed();
+        return true;
+    });
+    return line;
+}
+
+QRect DesktopSession::addDock(int depth)
+{
+    xcb_screen_t *screen = firstScreen(m_connection);
+    const QRect frame(0, height - depth, width, depth);
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {screen->black_pixel};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(frame.x()), int16_t(frame.y()),
+                      uint16_t(frame.width()), uint16_t(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    XProperties::set(m_connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+                     XProperties::atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK"));
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    return frame;
+}
+
+QString DesktopSession::xdotool(const QStringList &arguments) const
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList DesktopSession::windowsOfClass(const QString &windowClass) const
+{
+    const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                   QStringLiteral("^") + QRegularExpression::escape(windowClass) + QStringLiteral("$")});
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool DesktopSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+/** A desktop of its own for a whole-process test: a virtual X server, a session bus and a
+ *  window manager, so tests running side by side do not share a screen. While it lives,
+ *  DISPLAY and DBUS_SESSION_BUS_ADDRESS of this process (and so of the programs it starts)
+ *  point at it. */
+class DesktopSession final {
+public:
+    static constexpr int width = 1280;
+    static constexpr int height = 800;
+
+    DesktopSession();
+    ~DesktopSession();
+    DesktopSession(const DesktopSession &) = delete;
+    DesktopSession &operator=(const DesktopSession &) = delete;
+
+    /** Everything started; the reason otherwise. */
+    bool ready() const { return m_problem.isEmpty(); }
+    QString problem() const { return m_problem; }
+
+    /** Puts a window of the desktop's dock type along the bottom edge, `depth` pixels tall and
+     *  reserving no strip, as a dock that hides itself does. Its rectangle in X coordinates. */
+    QRect addDock(int depth);
+    /** Runs xdotool on this desktop; its standard output, trimmed. */
+    QString xdotool(const QStringList &arguments) const;
+    /** The visible windows whose class is `windowClass`, as xdotool names them. */
+    QStringList windowsOfClass(const QString &windowClass) const;
+
+    /** Waits for the condition, looking again every 50 ms, for at most `timeoutMs`. */
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
+
+private:
+    /** Starts `command` under /bin/sh with descriptor 3 going to a file; answers the file's
+     *  first line once the program wrote one. */
+    QString startReporting(QProcess &process, const QString &command);
+
+    QString m_problem;
+    QByteArray m_oldDisplay;
+    QByteArray m_oldBus;
+    QString m_reportFolder;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    xcb_connection_t *m_connection = nullptr;
+};
