@@ -64,6 +64,7 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
     ++m_generation;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
+    m_firstFrameDue = true;
     m_selection.reset();
     m_store.refresh();
     if (m_dockArea && m_dockArea->frame.height() != m_store.fanAvailableHeight())
@@ -310,6 +311,15 @@ void StackPanel::mousePressEvent(QMouseEvent *event)
 
 void StackPanel::paintEvent(QPaintEvent *)
 {
+    if (m_firstFrameDue) {
+        m_firstFrameDue = false;
+        const QRect frame = ScreenPlane::current().toProgram(QRectF(geometry())).toRect();
+        Log::note(QStringLiteral("panel: shown at %1, %2, %3×%4 pt")
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height()));
+    }
     if (!m_castsShadow)
         return;
     QPainter painter(this);

@@ -88,6 +88,8 @@ private:
     std::optional<QPointF> m_anchor;
     std::optional<DockGeometry::Area> m_dockArea;
     bool m_wasActive = false;
+    /** The next paint is the first since a show: it is logged, which is when a user sees it. */
+    bool m_firstFrameDue = false;
     QVariantAnimation m_scale;
     QVariantAnimation m_alpha;
 };

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/stackstore.h"
+#include "platform/applicationbundle.h"
+#include "platform/desktopid.h"
+#include "stackprocess.h"
+#include "support/desktopsession.h"
+#include "support/testhome.h"
+#include "support/umbelprocess.h"
+#include "ui/sampleapps.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <csignal>
+
+namespace {
+
+// Where the test dock is, and a point on it and one far from it, in X coordinates.
+constexpr int dockDepth = 66;
+const QPoint onDock(640, DesktopSession::height - 30);
+const QPoint awayFromDock(300, 200);
+
+const QRegularExpression shown(QStringLiteral("^Umbel: panel: shown at (-?\\d+), (-?\\d+), (\\d+)×(\\d+) pt$"));
+const QRegularExpression dockCheck(QStringLiteral("^Umbel: dock check: sender (.*), mouse in Dock strip (true|false)$"));
+
+class ApplicationTest : public TestHome {
+protected:
+    void SetUp() override
+    {
+        TestHome::SetUp();
+        session.emplace();
+        ASSERT_TRUE(session->ready()) << session->problem().toStdString();
+        session->addDock(dockDepth);
+        const ProcessResult made = runUmbel({QStringLiteral("--new-stack"), QStringLiteral("Work")});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        bundle = QString::fromUtf8(made.out).trimmed();
+        identifier = ApplicationBundle::identifier(bundle);
+        desktopId = DesktopId::fromBundleIdentifier(identifier);
+        apps = SampleApps::makeMany(path(QStringLiteral("Apps")), 3);
+        StackStore(identifier).add(apps.mid(0, 2));
+    }
+    void TearDown() override
+    {
+        stack.reset();
+        session.reset();
+        TestHome::TearDown();
+    }
+
+    void pointAt(const QPoint &point)
+    {
+        session->xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    }
+    /** Starts the stack quietly and waits until it answers on the bus. */
+    void startQuietly()
+    {
+        stack.emplace(bundle, QStringList{QStringLiteral("--quiet")});
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return busNameOwned(); })) << stack->lines().join(u'\n').toStdString();
+    }
+    bool busNameOwned() const
+    {
+        return gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                      QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                      QStringLiteral("org.freedesktop.DBus.NameHasOwner"), desktopId})
+            .contains(QStringLiteral("true"));
+    }
+    QString gdbus(const QStringList &arguments) const
+    {
+        QProcess call;
+        call.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session")} + arguments);
+        call.waitForFinished(20000);
+        return QString::fromUtf8(call.readAllStandardOutput());
+    }
+    QString callApplication(const QString &method, const QStringList &arguments) const
+    {
+        return gdbus(QStringList{QStringLiteral("--dest"), desktopId, QStringLiteral("--object-path"),
+                                 DesktopId::objectPath(desktopId), QStringLiteral("--method"),
+                                 QStringLiteral("org.freedesktop.Application.") + method}
+                     + arguments);
+    }
+    /** The dock starting the stack again through its Exec line; the later process's exit code. */
+    int startAgain()
+    {
+        QProcess again;
+        again.setProcessEnvironment(StackProcess::environment());
+        again.start(bundle + QStringLiteral("/Contents/MacOS/Umbel"), QStringList());
+        if (!again.waitForFinished(20000)) {
+            again.kill();
+            again.waitForFinished();
+            return -1;
+        }
+        return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    }
+    bool panelVisible() const { return !session->windowsOfClass(desktopId).isEmpty(); }
+    /** Waits for the next "panel: shown" line and checks the panel sits beside the point. */
+    void expectPanelBeside(const QPoint &click, qsizetype from)
+    {
+        const auto match = stack->waitForLine(shown, from);
+        ASSERT_TRUE(match) << stack->lines().join(u'\n').toStdString();
+        const int x = match->captured(1).toInt(), y = match->captured(2).toInt();
+        const int w = match->captured(3).toInt();
+        // The program's plane has its origin at the bottom-left: the panel stands above the dock.
+        EXPECT_LE(x, click.x());
+        EXPECT_GE(x + w, click.x());
+        EXPECT_GE(y, DesktopSession::height - click.y());
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return panelVisible(); }));
+    }
+
+    std::optional<DesktopSession> session;
+    std::optional<StackProcess> stack;
+    QString bundle;
+    QString identifier;
+    QString desktopId;
+    QStringList apps;
+};
+
+TEST_F(ApplicationTest, DockClicksToggleThePanelBesideTheIcon)
+{
+    startQuietly();
+    EXPECT_FALSE(panelVisible()) << "started quietly";
+
+    pointAt(onDock);
+    qsizetype from = stack->lines().size();
+    EXPECT_EQ(startAgain(), 0) << "a later start hands over and ends";
+    expectPanelBeside(onDock, from);
+
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "a second click closes it";
+
+    // The dock's own call over the bus does the same.
+    from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+    session->xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "Escape closes it";
+
+    from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+    pointAt(awayFromDock);
+    session->xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "a click outside closes it";
+
+    EXPECT_EQ(stack->terminate(), 0);
+}
+
+TEST_F(ApplicationTest, AStartAwayFromTheDockShowsNothing)
+{
+    pointAt(awayFromDock);
+    stack.emplace(bundle, QStringList());
+    const auto check = stack->waitForLine(dockCheck);
+    ASSERT_TRUE(check) << stack->lines().join(u'\n').toStdString();
+    EXPECT_EQ(check->captured(2), QStringLiteral("false"));
+    // The decision is made before any show, so by now a panel would have been asked for.
+    EXPECT_FALSE(stack->lines().filter(shown).size());
+    EXPECT_FALSE(panelVisible());
+}
+
+TEST_F(ApplicationTest, AStackKilledOutrightLeavesNothingThatStopsTheNextStart)
+{
+    startQuietly();
+    ::kill(pid_t(stack->pid()), SIGKILL);
+    stack->process().waitForFinished();
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return !busNameOwned(); }));
+
+    startQuietly();
+    pointAt(onDock);
+    const qsizetype from = stack->lines().size();
+    EXPECT_EQ(startAgain(), 0);
+    expectPanelBeside(onDock, from);
+}
+
+TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
+{
+    startQuietly();
+    pointAt(onDock);
+    const QString text = path(QStringLiteral("notes.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+
+    // A text file alone does nothing; the Activate after it shows that it was handled.
+    qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("Open"), {QStringLiteral("['%1']").arg(QUrl::fromLocalFile(text).toString()), QStringLiteral("{}")});
+    pointAt(awayFromDock);
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    ASSERT_TRUE(stack->waitForLine(dockCheck, from));
+    EXPECT_EQ(StackStore::storedPaths(identifier), apps.mid(0, 2));
+    EXPECT_FALSE(stack->lines().mid(from).filter(shown).size());
+
+    pointAt(onDock);
+    from = stack->lines().size();
+    callApplication(QStringLiteral("Open"), {QStringLiteral("['%1', '%2']")
+                                                 .arg(QUrl::fromLocalFile(apps[2]).toString(), QUrl::fromLocalFile(text).toString()),
+                                             QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+    EXPECT_EQ(StackStore::storedPaths(identifier), apps);
+}
+
+TEST_F(ApplicationTest, APanelTheDockMinimisesIsClosedAndOpensAgainNextClick)
+{
+    startQuietly();
+    pointAt(onDock);
+    qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+
+    const QStringList windows = session->windowsOfClass(desktopId);
+    ASSERT_FALSE(windows.isEmpty());
+    session->xdotool({QStringLiteral("windowminimize"), windows.first()});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); }));
+
+    from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+}
+
+} // namespace
