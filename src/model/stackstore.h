@@ -72,6 +72,9 @@ public:
     StackLayout effectiveLayout() const;
     /** min(gridColumns, app count), at least 1. */
     int gridColumnCount() const;
+    /** The most apps a fan holds at the icon size and fan height set now; worked out again only
+     *  when either of them changed since the last answer. */
+    int fanLimit() const;
     /** The layout frozen while the panel is open; not observable. */
     std::optional<StackLayout> openLayout() const { return m_openLayout; }
     void setOpenLayout(std::optional<StackLayout> layout) { m_openLayout = layout; }
@@ -136,7 +139,6 @@ private:
     void setLoginStatus(LoginItem::Status status);
     void noteLoginWish();
     void restoreLoginItemAfterRename();
-    int fanLimit() const;
     void setRunning(const QSet<QString> &running);
     void watchRunningApps();
 
