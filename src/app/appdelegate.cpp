@@ -2,12 +2,17 @@
 #include "app/appdelegate.h"
 
 #include "app/addappsdialog.h"
+#include "app/appcommands.h"
+#include "app/dockmenu.h"
+#include "app/dockmenustate.h"
+#include "app/modelmenu.h"
 #include "app/dockclick.h"
 #include "app/launchcontext.h"
 #include "app/launchflag.h"
 #include "bundles/renamejournal.h"
 #include "bundles/stackcatalog.h"
 #include "bundles/stackcloner.h"
+#include "dock/dockgeometry.h"
 #include "dock/dockiconcontroller.h"
 #include "model/runningapps.h"
 #include "model/stackidentity.h"
@@ -18,8 +23,11 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/loginitem.h"
+#include "platform/pointer.h"
 #include "platform/windowserver.h"
 #include "ui/stackpanel.h"
+
+#include <QCoreApplication>
 
 AppDelegate::AppDelegate(Start start, QObject *parent)
     : QObject(parent)
@@ -60,6 +68,10 @@ bool AppDelegate::willFinishLaunching()
     actions.addViaDialog = [self] {
         if (self)
             self->showOpenPanel();
+    };
+    actions.stackMenu = [self](const QPoint &at) {
+        if (self)
+            self->showPanelMenu(at);
     };
     m_panel = std::make_unique<StackPanel>(*m_store, std::move(actions));
     m_panel->setOnVisibilityChanged([self](bool visible) {
@@ -111,19 +123,31 @@ void AppDelegate::handle(const LaunchRequest &request)
         openDocuments(request);
         return;
     case LaunchRequest::Kind::action:
-        Log::note(QStringLiteral("unknown action ignored: ") + request.action);
+        if (!perform(request.action, request.actionParameter))
+            Log::note(QStringLiteral("unknown action ignored: ") + request.action);
         return;
     }
 }
 
 void AppDelegate::reopen(const LaunchRequest &request)
 {
-    if (!DockClick::isCurrentEvent(request) || m_bundleFrozen)
+    if (DockClick::isCurrentEvent(request))
+        togglePanel(DockClick::pointer(request));
+}
+
+void AppDelegate::dockTileClicked()
+{
+    togglePanel(Pointer::location());
+}
+
+void AppDelegate::togglePanel(const QPointF &anchor)
+{
+    if (m_bundleFrozen)
         return;
     if (m_panel->isVisible())
         hidePanel();
     else
-        showPanelFromDock(DockClick::pointer(request));
+        showPanelFromDock(anchor);
 }
 
 void AppDelegate::openDocuments(const LaunchRequest &request)
@@ -238,4 +262,185 @@ void AppDelegate::panelVisibilityChanged(bool visible)
     } else {
         m_updates.evaluate();
     }
+}
+
+bool AppDelegate::canEditSelf()
+{
+    if (!m_canEditSelf)
+        m_canEditSelf = StackCloner::isAdHocSigned(m_start.bundle);
+    return *m_canEditSelf;
+}
+
+QList<MenuItem> AppDelegate::menuItems(bool fromDockTile)
+{
+    QList<MenuItem> items;
+    if (!m_bundleFrozen) {
+        if (fromDockTile)
+            hidePanel();
+        m_updates.setDockMenuAwaitsSafeEvent(true);
+        m_dockMenuAnchor = Pointer::location();
+        const auto area = DockGeometry::area(m_dockMenuAnchor, DockEdges::current());
+        m_store->refresh();
+        if (area && area->frame.height() != m_store->fanAvailableHeight())
+            m_store->setFanAvailableHeight(area->frame.height());
+        DockMenuState state = DockMenuState::fromStore(*m_store);
+        state.updateVersion = m_updates.updateStateMayHaveChanged();
+        state.canEditSelf = canEditSelf();
+        items = DockMenu::build(state).value_or(QList<MenuItem>());
+        items.append(MenuItems::separator());
+    }
+    // The Dock menu has its own "About Umbel…".
+    for (const MenuItem &item : AppCommands::items(*this)) {
+        if (item.action != AppCommands::Actions::about)
+            items.append(item);
+    }
+    return items;
+}
+
+bool AppDelegate::perform(const QString &action, const QVariant &value)
+{
+    return AppCommands::perform(action, *this) || DockMenu::perform(action, value, *this);
+}
+
+void AppDelegate::showPanelMenu(const QPoint &at)
+{
+    if (!m_panelMenu) {
+        QPointer<AppDelegate> self(this);
+        m_panelMenu = std::make_unique<ModelMenu>(
+            [self] { return self ? self->menuItems(false) : QList<MenuItem>(); },
+            [self](const QString &action, const QVariant &value) {
+                if (self)
+                    self->perform(action, value);
+            });
+        m_panelMenu->setOnClosed([self] {
+            if (self)
+                DockMenu::closed(*self);
+        });
+    }
+    m_panelMenu->popup(at);
+}
+
+ModelMenu &AppDelegate::dockTileMenu()
+{
+    if (!m_dockTileMenu) {
+        QPointer<AppDelegate> self(this);
+        m_dockTileMenu = std::make_unique<ModelMenu>(
+            [self] { return self ? self->menuItems(true) : QList<MenuItem>(); },
+            [self](const QString &action, const QVariant &value) {
+                if (self)
+                    self->perform(action, value);
+            });
+        m_dockTileMenu->setOnClosed([self] {
+            if (self)
+                DockMenu::closed(*self);
+        });
+    }
+    return *m_dockTileMenu;
+}
+
+void AppDelegate::menuActionChosen()
+{
+    m_updates.setDockMenuAwaitsSafeEvent(false);
+}
+
+void AppDelegate::menuClosed()
+{
+    m_updates.setDockMenuAwaitsSafeEvent(false);
+    m_updates.evaluate();
+}
+
+void AppDelegate::checkForUpdatesByUser()
+{
+    m_updates.checkForUpdatesByUser();
+}
+
+void AppDelegate::quitAll()
+{
+    m_store->quitAll();
+}
+
+void AppDelegate::newStack()
+{
+    m_windows.newStack();
+}
+
+void AppDelegate::editStack()
+{
+    m_windows.editStack();
+}
+
+void AppDelegate::presentManager()
+{
+    m_windows.presentManager();
+}
+
+void AppDelegate::share()
+{
+    m_windows.share(m_dockMenuAnchor);
+}
+
+void AppDelegate::presentAbout()
+{
+    hidePanel();
+    m_windows.presentAbout();
+}
+
+void AppDelegate::setLayout(StackLayout layout)
+{
+    m_store->setLayout(layout);
+}
+
+void AppDelegate::setGridColumns(int columns)
+{
+    m_store->setGridColumns(columns);
+}
+
+void AppDelegate::setIconSize(IconSize size)
+{
+    m_store->setIconSize(size);
+}
+
+bool AppDelegate::showLabels() const
+{
+    return m_store->showLabels();
+}
+
+void AppDelegate::setShowLabels(bool show)
+{
+    m_store->setShowLabels(show);
+}
+
+bool AppDelegate::openAllAtLogin() const
+{
+    return m_store->openAllAtLogin();
+}
+
+void AppDelegate::setOpenAllAtLogin(bool open)
+{
+    m_store->setOpenAllAtLogin(open);
+}
+
+LoginItem::Status AppDelegate::loginStatus() const
+{
+    return m_store->loginStatus();
+}
+
+void AppDelegate::setLaunchAtLogin(bool launch)
+{
+    m_store->setLaunchAtLogin(launch);
+}
+
+void AppDelegate::openLoginItemSettings()
+{
+    LoginItem::openSystemSettings();
+}
+
+bool AppDelegate::canCheckForUpdates() const
+{
+    return m_updates.canCheckForUpdates();
+}
+
+void AppDelegate::quit()
+{
+    QCoreApplication::quit();
 }

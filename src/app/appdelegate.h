@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/appcommandtarget.h"
+#include "app/dockmenutarget.h"
+#include "app/menuitem.h"
 #include "app/updatewiringstandin.h"
 #include "app/windowsstandin.h"
 #include "model/stackentry.h"
@@ -17,6 +20,7 @@
 #include <vector>
 
 class DockIconController;
+class ModelMenu;
 class StackCatalog;
 class StackLock;
 class StackPanel;
@@ -25,7 +29,7 @@ class StackStore;
 /** The running application, base app or stack: owns every long-lived object of the process
  *  and answers its start, the requests of docks and later starts, and its end. Main thread
  *  only. */
-class AppDelegate final : public QObject {
+class AppDelegate final : public QObject, public DockMenuTarget, public AppCommandTarget {
     Q_OBJECT
 
 public:
@@ -46,12 +50,14 @@ public:
     bool willFinishLaunching();
     /** What the start asked for: the manager, a login launch, or the panel for a Dock click. */
     void didFinishLaunching();
+    /** A click on the Dock tile's stand-in (the tray icon): a Dock click at the pointer. */
+    void dockTileClicked();
     /** A request of a dock or of a later start, while the application runs. */
     void handle(const LaunchRequest &request);
     /** The application quits: nothing new starts, and a pending Dock icon is written. */
     void willTerminate();
 
-    void hidePanel();
+    void hidePanel() override;
     /** Without an anchor the panel opens where it opened last. */
     void showPanel(const std::optional<QPointF> &anchor);
     void showPanelFromDock(const QPointF &anchor);
@@ -60,9 +66,50 @@ public:
      *  logged. */
     void open(const QString &bundle, bool activate, const QStringList &arguments);
     void openAll(bool activate);
-    void showOpenPanel();
+    void showOpenPanel() override;
+
+    /** The Dock menu as it stands now, followed by the application's commands; nothing while
+     *  the bundle is frozen. From the Dock tile the panel closes first, as the Dock's own menu
+     *  does; from the panel it stays. Notes the pointer as the menu's anchor. */
+    QList<MenuItem> menuItems(bool fromDockTile);
+    /** Performs a Dock menu or application command; false for an unknown action. */
+    bool perform(const QString &action, const QVariant &value);
+    /** The stack's menu in the panel, at that global point in Qt's plane. */
+    void showPanelMenu(const QPoint &at);
+    /** The menu of the Dock tile's stand-in (the tray icon), made anew each time it opens. */
+    ModelMenu &dockTileMenu();
+
+    // DockMenuTarget
+    void menuActionChosen() override;
+    void menuClosed() override;
+    void checkForUpdatesByUser() override;
+    void openAll() override { openAll(true); }
+    void quitAll() override;
+    void newStack() override;
+    void editStack() override;
+    void presentManager() override;
+    void share() override;
+    void presentAbout() override;
+    void setLayout(StackLayout layout) override;
+    void setGridColumns(int columns) override;
+    void setIconSize(IconSize size) override;
+    bool showLabels() const override;
+    void setShowLabels(bool show) override;
+    bool openAllAtLogin() const override;
+    void setOpenAllAtLogin(bool open) override;
+    LoginItem::Status loginStatus() const override;
+    void setLaunchAtLogin(bool launch) override;
+    void openLoginItemSettings() override;
+
+    // AppCommandTarget
+    void showAbout() override { presentAbout(); }
+    bool canCheckForUpdates() const override;
+    void checkForUpdates() override { checkForUpdatesByUser(); }
+    void hide() override { hidePanel(); }
+    void quit() override;
 
     bool isStack() const { return m_isStack; }
+    bool canEditSelf();
     bool bundleFrozen() const { return m_bundleFrozen; }
     bool startedAtLogin();
     StackStore &store() const { return *m_store; }
@@ -71,6 +118,8 @@ public:
 
 private:
     void reopen(const LaunchRequest &request);
+    /** A Dock click: closes the open panel, or opens it beside the click. */
+    void togglePanel(const QPointF &anchor);
     void openDocuments(const LaunchRequest &request);
     void panelVisibilityChanged(bool visible);
 
@@ -87,4 +136,7 @@ private:
     bool m_updaterRelaunch = false;
     QPointF m_dockMenuAnchor;
     std::optional<bool> m_startedAtLogin;
+    std::optional<bool> m_canEditSelf;
+    std::unique_ptr<ModelMenu> m_panelMenu;
+    std::unique_ptr<ModelMenu> m_dockTileMenu;
 };

@@ -3,6 +3,7 @@
 
 #include "app/appdelegate.h"
 #include "app/commandline.h"
+#include "app/modelmenu.h"
 #include "app/traydocktile.h"
 #include "bundles/bundleinfo.h"
 #include "model/stackidentity.h"
@@ -64,11 +65,17 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    DockTile::install(TrayDockTile::createIfAvailable());
+    std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
+    TrayDockTile *trayTile = tray.get();
+    DockTile::install(std::move(tray));
 
     AppDelegate delegate({bundle, ownRequest(commandLine)});
     if (!delegate.willFinishLaunching())
         return 0;
+    if (trayTile) {
+        trayTile->setMenu(&delegate.dockTileMenu());
+        trayTile->setOnClicked([&delegate] { delegate.dockTileClicked(); });
+    }
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &application, [](int) { QCoreApplication::quit(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.didFinishLaunching(); });

@@ -6,11 +6,28 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-std::unique_ptr<DockTile> TrayDockTile::createIfAvailable()
+std::unique_ptr<TrayDockTile> TrayDockTile::createIfAvailable()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return nullptr;
-    return std::unique_ptr<DockTile>(new TrayDockTile());
+    return std::unique_ptr<TrayDockTile>(new TrayDockTile());
+}
+
+void TrayDockTile::setMenu(QMenu *menu)
+{
+    if (m_tray)
+        m_tray->setContextMenu(menu);
+}
+
+void TrayDockTile::setOnClicked(std::function<void()> clicked)
+{
+    if (!m_tray)
+        return;
+    QObject::connect(m_tray, &QSystemTrayIcon::activated, m_tray,
+                     [clicked = std::move(clicked)](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger)
+                             clicked();
+                     });
 }
 
 TrayDockTile::TrayDockTile()
