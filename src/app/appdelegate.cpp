@@ -302,39 +302,33 @@ bool AppDelegate::perform(const QString &action, const QVariant &value)
     return AppCommands::perform(action, *this) || DockMenu::perform(action, value, *this);
 }
 
+std::unique_ptr<ModelMenu> AppDelegate::makeMenu(bool fromDockTile)
+{
+    QPointer<AppDelegate> self(this);
+    auto menu = std::make_unique<ModelMenu>(
+        [self, fromDockTile] { return self ? self->menuItems(fromDockTile) : QList<MenuItem>(); },
+        [self](const QString &action, const QVariant &value) {
+            if (self)
+                self->perform(action, value);
+        });
+    menu->setOnClosed([self] {
+        if (self)
+            DockMenu::closed(*self);
+    });
+    return menu;
+}
+
 void AppDelegate::showPanelMenu(const QPoint &at)
 {
-    if (!m_panelMenu) {
-        QPointer<AppDelegate> self(this);
-        m_panelMenu = std::make_unique<ModelMenu>(
-            [self] { return self ? self->menuItems(false) : QList<MenuItem>(); },
-            [self](const QString &action, const QVariant &value) {
-                if (self)
-                    self->perform(action, value);
-            });
-        m_panelMenu->setOnClosed([self] {
-            if (self)
-                DockMenu::closed(*self);
-        });
-    }
+    if (!m_panelMenu)
+        m_panelMenu = makeMenu(false);
     m_panelMenu->popup(at);
 }
 
 ModelMenu &AppDelegate::dockTileMenu()
 {
-    if (!m_dockTileMenu) {
-        QPointer<AppDelegate> self(this);
-        m_dockTileMenu = std::make_unique<ModelMenu>(
-            [self] { return self ? self->menuItems(true) : QList<MenuItem>(); },
-            [self](const QString &action, const QVariant &value) {
-                if (self)
-                    self->perform(action, value);
-            });
-        m_dockTileMenu->setOnClosed([self] {
-            if (self)
-                DockMenu::closed(*self);
-        });
-    }
+    if (!m_dockTileMenu)
+        m_dockTileMenu = makeMenu(true);
     return *m_dockTileMenu;
 }
 

@@ -122,6 +122,7 @@ private:
     void togglePanel(const QPointF &anchor);
     void openDocuments(const LaunchRequest &request);
     void panelVisibilityChanged(bool visible);
+    std::unique_ptr<ModelMenu> makeMenu(bool fromDockTile);
 
     Start m_start;
     bool m_isStack = false;
