@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole-application figures on a desktop of its own (virtual X server, session bus, openbox, a
+// dock window): a stack of 10 apps started by a Dock click, to its panel's first frame, next to
+// the smallest Qt Widgets program to its first frame; a running stack's panel after an Activate
+// over the bus; and an idle stack's processor time and memory. Prints the figures; asserts
+// nothing. Run from a Release build: bench/application.sh.
+// Usage: application_bench <firstframe program> [runs] [idle seconds]
+#include "model/stackstore.h"
+#include "platform/applicationbundle.h"
+#include "platform/desktopid.h"
+#include "support/desktopsession.h"
+#include "support/testhome.h"
+#include "support/umbelprocess.h"
+#include "ui/sampleapps.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QProcessEnvironment xcbEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("UMBEL_LOG_STDERR"), QStringLiteral("1"));
+    return environment;
+}
+
+/** Reads standard error until a line holds `marker`; the milliseconds it took, or -1. */
+double waitForMarker(QProcess &process, const QByteArray &marker, const QElapsedTimer &since, QByteArray &buffer)
+{
+    while (since.elapsed() < 30000) {
+        buffer += process.readAllStandardError();
+        const qsizetype at = buffer.indexOf(marker);
+        if (at >= 0) {
+            const double ms = double(since.nsecsElapsed()) / 1e6;
+            buffer.remove(0, buffer.indexOf('\n', at) + 1);
+            return ms;
+        }
+        process.waitForReadyRead(100);
+    }
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/** Milliseconds from starting the program to the marker on its standard error. */
+double coldStart(const QString &program, const QStringList &arguments, const QByteArray &marker)
+{
+    QProcess process;
+    process.setProcessEnvironment(xcbEnvironment());
+    QByteArray buffer;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    const double ms = waitForMarker(process, marker, timer, buffer);
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+    process.waitForFinished();
+    return ms;
+}
+
+/** Processor ticks (user + system) of the process so far. */
+long long ticks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // Fields 14 and 15 of the line, counted after the name.
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+long long residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fputs("usage: application_bench <firstframe program> [runs] [idle seconds]\n", stderr);
+        return 2;
+    }
+    const QString firstFrame = args[1];
+    const int runs = args.size() > 2 ? args[2].toInt() : 9;
+    const int idleSeconds = args.size() > 3 ? args[3].toInt() : 60;
+
+    QTemporaryDir home;
+    useTestHome(home.path());
+    DesktopSession session;
+    if (!session.ready()) {
+        std::fprintf(stderr, "%s\n", qPrintable(session.problem()));
+        return 1;
+    }
+    session.addDock(66);
+    const QPoint onDock(640, DesktopSession::height - 30);
+    session.xdotool({QStringLiteral("mousemove"), QString::number(onDock.x()), QString::number(onDock.y())});
+
+    const ProcessResult made = runUmbel({QStringLiteral("--new-stack"), QStringLiteral("Bench")});
+    const QString bundle = QString::fromUtf8(made.out).trimmed();
+    const QString identifier = ApplicationBundle::identifier(bundle);
+    StackStore(identifier).add(SampleApps::makeMany(home.path() + QStringLiteral("/Apps"), 10));
+    const QString stack = bundle + QStringLiteral("/Contents/MacOS/Umbel");
+
+    // Cold starts, side by side, after one of each to warm the file cache.
+    coldStart(stack, {}, "panel: shown");
+    coldStart(firstFrame, {}, "first frame");
+    std::vector<double> umbel, minimal;
+    for (int i = 0; i < runs; ++i) {
+        umbel.push_back(coldStart(stack, {}, "panel: shown"));
+        minimal.push_back(coldStart(firstFrame, {}, "first frame"));
+    }
+    std::printf("cold start to first frame, median of %d: stack of 10 apps %.1f ms, minimal Qt Widgets %.1f ms, ratio %.2f\n",
+                runs, median(umbel), median(minimal), median(umbel) / median(minimal));
+
+    // Warm clicks: Activate over the bus, to the panel's first frame; a second Activate closes it.
+    QProcess running;
+    running.setProcessEnvironment(xcbEnvironment());
+    running.start(stack, {QStringLiteral("--quiet")});
+    const QString desktopId = DesktopId::fromBundleIdentifier(identifier);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    DesktopSession::waitFor([&] { return bus.interface()->isServiceRegistered(desktopId).value(); });
+    const auto activate = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(desktopId, DesktopId::objectPath(desktopId),
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Activate"));
+        call << QVariantMap();
+        bus.call(call, QDBus::NoBlock);
+    };
+    std::vector<double> warm;
+    QByteArray buffer;
+    for (int i = 0; i < runs + 1; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        activate();
+        const double ms = waitForMarker(running, "panel: shown", timer, buffer);
+        if (i > 0)
+            warm.push_back(ms);
+        QThread::msleep(300);
+        activate();
+        QThread::msleep(500);
+    }
+    std::printf("warm Dock click (Activate) to first frame, median of %d: %.1f ms\n", runs, median(warm));
+
+    // Idle with the panel hidden.
+    const qint64 pid = running.processId();
+    const long long before = ticks(pid);
+    QThread::sleep(static_cast<unsigned long>(idleSeconds));
+    const long long after = ticks(pid);
+    const double cpu = double(after - before) / double(sysconf(_SC_CLK_TCK)) / idleSeconds * 100;
+    std::printf("idle for %d s with the panel hidden: %.3f %% of one core, %lld KiB resident\n", idleSeconds, cpu,
+                residentKiB(pid));
+    running.terminate();
+    running.waitForFinished(10000);
+    return 0;
+}
