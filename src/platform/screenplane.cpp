@@ -33,6 +33,13 @@ ScreenPlane ScreenPlane::current()
     return ScreenPlane(std::move(screens));
 }
 
+ScreenPlane ScreenPlane::ofX11Root(const QSizeF &rootSize)
+{
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return current();
+    return ScreenPlane({{QRectF(QPointF(0, 0), rootSize), 1}});
+}
+
 QList<const QScreen *> ScreenPlane::qtScreens()
 {
     QList<const QScreen *> result;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 class QScreen;
 
@@ -29,6 +30,10 @@ public:
     explicit ScreenPlane(QList<Screen> screens);
     /** Qt's screens as they are now; none without a GUI application. */
     static ScreenPlane current();
+    /** The plane of the X display whose root window has that size in device pixels: Qt's
+     *  screens when Qt shows its windows on X11 (then on that display), else the root window
+     *  as the one screen at a ratio of 1. */
+    static ScreenPlane ofX11Root(const QSizeF &rootSize);
     /** Qt's screens, the primary one first; empty without a GUI application. */
     static QList<const QScreen *> qtScreens();
 

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowcompositing.h"
 
+#include "platform/xcbreply.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 
 namespace {
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 std::optional<bool> overridden;
 } // namespace
 
@@ -41,12 +35,12 @@ bool managerRuns(xcb_connection_t *connection)
     for (int screen = 0; screen < screens; ++screen) {
         // The selection a compositing manager takes for the screen it composes (EWMH).
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        const Xcb::Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()),
             nullptr));
         if (!atom || atom->atom == XCB_ATOM_NONE)
             continue;
-        const Reply<xcb_get_selection_owner_reply_t> owner(
+        const Xcb::Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
         if (owner && owner->owner != XCB_WINDOW_NONE)
             return true;

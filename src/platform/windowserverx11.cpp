@@ -4,8 +4,7 @@
 #include "platform/processtable.h"
 #include "platform/screenplane.h"
 #include "platform/screens.h"
-
-#include <QGuiApplication>
+#include "platform/xcbreply.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -18,30 +17,7 @@
 
 namespace {
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-/** Takes a checked request's reply; a failed request (a window that vanished meanwhile)
- *  gives nothing. */
-template <typename T>
-Reply<T> take(T *reply, xcb_generic_error_t *error)
-{
-    std::free(error);
-    return Reply<T>(reply);
-}
-
-/** The plane the display's frames are placed in. Qt's screens describe this display only
- *  when Qt shows its own windows on it; otherwise the root window is the one screen, at a
- *  ratio of 1. */
-ScreenPlane planeOf(const xcb_get_geometry_reply_t &root)
-{
-    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return ScreenPlane::current();
-    return ScreenPlane({{QRectF(0, 0, root.width, root.height), 1}});
-}
+using Xcb::take;
 
 } // namespace
 
@@ -116,7 +92,8 @@ struct WindowServerX11::State {
         xcb_generic_error_t *error = nullptr;
         const auto rootGeometry = take(xcb_get_geometry_reply(connection, rootCookie, &error), error);
         // Every reply is taken even without the root's: xcb keeps untaken ones for good.
-        const ScreenPlane plane = rootGeometry ? planeOf(*rootGeometry) : ScreenPlane({});
+        const ScreenPlane plane =
+            rootGeometry ? ScreenPlane::ofX11Root(QSizeF(rootGeometry->width, rootGeometry->height)) : ScreenPlane({});
         std::vector<Placed> result;
         for (std::size_t i = 0; i < order.size(); ++i) {
             error = nullptr;

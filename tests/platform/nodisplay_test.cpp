@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/fullscreenwatchx11.h"
 #include "platform/windowserverx11.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,13 @@ TEST(NoWindowServer, AnswersNothingWithoutADisplay)
     EXPECT_FALSE(WindowServer::system().windowAt(QPointF(0, 0)));
     EXPECT_FALSE(WindowServer::system().hideApplication(::getpid()));
     EXPECT_FALSE(WindowServer::system().activateApplication(::getpid()));
+}
+
+TEST(NoWindowServer, NothingLooksFullScreenWithoutADisplay)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run with DISPLAY unset";
+    EXPECT_FALSE(FullScreenWatchX11::connectToDisplay());
+    EXPECT_EQ(FullScreenWatch::create()->fullScreenDisplays(), QSet<quint32>{});
 }
 
 } // namespace
