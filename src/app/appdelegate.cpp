@@ -14,6 +14,7 @@
 #include "bundles/stackcloner.h"
 #include "dock/dockgeometry.h"
 #include "dock/dockiconcontroller.h"
+#include "dock/fullscreenspaces.h"
 #include "model/runningapps.h"
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
@@ -24,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/loginitem.h"
 #include "platform/pointer.h"
+#include "platform/screens.h"
 #include "platform/windowserver.h"
 #include "ui/stackpanel.h"
 
@@ -78,6 +80,7 @@ bool AppDelegate::willFinishLaunching()
         if (self)
             self->panelVisibilityChanged(visible);
     });
+    m_spaces = std::make_unique<FullScreenSpaces>();
     m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
     m_catalog->setBeforeSelfDelete([self] {
         if (self)
@@ -171,17 +174,32 @@ void AppDelegate::willTerminate()
 
 void AppDelegate::hidePanel()
 {
+    m_spaces->cancelPending();
     m_panel->hide();
 }
 
 void AppDelegate::showPanel(const std::optional<QPointF> &anchor)
 {
+    m_spaces->cancelPending();
     m_panel->show(anchor);
 }
 
 void AppDelegate::showPanelFromDock(const QPointF &anchor)
 {
-    m_panel->show(anchor);
+    // With one screen, a click that comes while a full-screen window covers it waits until the
+    // window goes; with more, the panel never waits.
+    const Screens &screens = Screens::system();
+    const auto screen = screens.containing(anchor);
+    if (screens.all().size() == 1 && screen && screen->displayID != 0) {
+        QPointer<AppDelegate> self(this);
+        const bool held = m_spaces->holdShow(screen->displayID, [self, anchor] {
+            if (self && !self->m_bundleFrozen)
+                self->m_panel->show(anchor);
+        });
+        if (held)
+            return;
+    }
+    showPanel(anchor);
 }
 
 void AppDelegate::launch(const StackEntry &entry)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class DockIconController;
+class FullScreenSpaces;
 class ModelMenu;
 class StackCatalog;
 class StackLock;
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<StackStore> m_store;
     std::unique_ptr<StackCatalog> m_catalog;
     std::unique_ptr<StackPanel> m_panel;
+    std::unique_ptr<FullScreenSpaces> m_spaces;
     std::unique_ptr<DockIconController> m_dockIcon;
     UpdateWiringStandIn m_updates;
     WindowsStandIn m_windows;
