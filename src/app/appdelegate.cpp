@@ -111,6 +111,11 @@ void AppDelegate::didFinishLaunching()
     // Started by the bus for a dock, the dock's own call follows and decides.
     if (arguments.contains(LaunchFlag::busActivated))
         return;
+    // Files handed to the start (dropped on the launcher of a stack that was not running).
+    if (m_start.request.kind == LaunchRequest::Kind::open) {
+        openDocuments(m_start.request);
+        return;
+    }
     if (!arguments.contains(LaunchFlag::quiet) && DockClick::isCurrentEvent(m_start.request))
         showPanelFromDock(DockClick::pointer(m_start.request));
 }

@@ -10,6 +10,8 @@
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
 #include "platform/docktile.h"
+#include "platform/instancechannel.h"
+#include "platform/instanceforwarder.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
 #include "platform/terminationsignals.h"
@@ -24,16 +26,6 @@ namespace {
 QString infoText(const std::optional<QVariantMap> &info, const QString &key)
 {
     return info ? info->value(key).toString() : QString();
-}
-
-LaunchRequest ownRequest(const CommandLine &commandLine)
-{
-    LaunchRequest request;
-    request.kind = LaunchRequest::Kind::launch;
-    request.arguments = commandLine.arguments();
-    request.launchedDesktopFile = qEnvironmentVariable("GIO_LAUNCHED_DESKTOP_FILE");
-    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN", qEnvironmentVariable("DESKTOP_STARTUP_ID"));
-    return request;
 }
 
 /** Docks match windows to launchers by class and, on Wayland, by app id: both must be the
@@ -55,8 +47,15 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
         std::fputs("Umbel runs from its application bundle (Umbel.app/Contents/MacOS/Umbel).\n", stderr);
         return 1;
     }
+    // A bundle that already runs gets this start's request and shows what it asks for; this
+    // process ends before it touches anything else.
+    const LaunchRequest start = InstanceForwarder::startRequest(commandLine.arguments());
+    if (InstanceForwarder::forward(bundle, start))
+        return 0;
+
     const auto info = BundleInfo::read(bundle);
-    const QString desktopId = DesktopId::fromBundleIdentifier(infoText(info, QStringLiteral("CFBundleIdentifier")));
+    const QString identifier = infoText(info, QStringLiteral("CFBundleIdentifier"));
+    const QString desktopId = DesktopId::fromBundleIdentifier(identifier);
     nameTheApplication(desktopId, infoText(info, QStringLiteral("CFBundleShortVersionString")));
     // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
     // --refresh-dock-name asks for nothing more.
@@ -65,13 +64,21 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Another start may have become the bundle's process since the forward above found none.
+    const std::unique_ptr<InstanceChannel> channel = InstanceChannel::claim(bundle, identifier);
+    if (!channel) {
+        InstanceForwarder::forward(bundle, start, InstanceForwarder::Wait::forListener);
+        return 0;
+    }
     std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
     TrayDockTile *trayTile = tray.get();
     DockTile::install(std::move(tray));
 
-    AppDelegate delegate({bundle, ownRequest(commandLine)});
+    AppDelegate delegate({bundle, start});
     if (!delegate.willFinishLaunching())
         return 0;
+    QObject::connect(channel.get(), &InstanceChannel::requested, &delegate,
+                     [&delegate](const LaunchRequest &request) { delegate.handle(request); });
     if (trayTile) {
         trayTile->setMenu(&delegate.dockTileMenu());
         trayTile->setOnClicked([&delegate] { delegate.dockTileClicked(); });

@@ -8,10 +8,12 @@
 #include "platform/accessibilitydisplay.h"
 #include "platform/log.h"
 #include "platform/screenplane.h"
+#include "platform/keyboardfocus.h"
 #include "platform/windowcompositing.h"
 #include "ui/groweffect.h"
 #include "ui/stackview.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +33,7 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(false);
     setWindowTitle(QStringLiteral("Stack"));
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &StackPanel::keyboardMoved);
 
     StackActions content = m_actions;
     QPointer<StackPanel> self(this);
@@ -89,6 +92,11 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+    // Shown again soon after it hid, the window may still hold the keyboard as far as Qt knows
+    // (it lets go of a window that lost it a moment later), so no change may come when the
+    // window manager gives it back: ask the window system until it has.
+    if (QGuiApplication::focusWindow() == windowHandle())
+        confirmKeyboard(m_generation, 20);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(true);
     if (still)
@@ -281,26 +289,53 @@ void StackPanel::keyPressEvent(QKeyEvent *event)
 void StackPanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        // A dock that matched the panel to the stack's launcher minimises it on the next click
-        // there: that click closes the panel, at once, since the window is already gone.
-        m_store.setOpenLayout(std::nullopt);
-        m_wasActive = false;
-        finishHide(++m_generation);
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    // A dock that matched the panel to the stack's launcher minimises it on the next click
+    // there: that click closes the panel, at once, since the window is already gone.
+    m_store.setOpenLayout(std::nullopt);
+    m_wasActive = false;
+    finishHide(++m_generation);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void StackPanel::confirmKeyboard(int generation, int attempts)
+{
+    if (generation != m_generation || m_wasActive || attempts == 0)
+        return;
+    if (KeyboardFocus::isHeldBy(internalWinId())) {
+        m_wasActive = true;
         return;
     }
-    if (event->type() != QEvent::ActivationChange)
+    QPointer<StackPanel> self(this);
+    QTimer::singleShot(50, this, [self, generation, attempts] {
+        if (self)
+            self->confirmKeyboard(generation, attempts - 1);
+    });
+}
+
+void StackPanel::keyboardMoved(QWindow *now)
+{
+    if (!isVisible())
+        return;
+    if (now && now == windowHandle()) {
+        m_wasActive = true;
+        return;
+    }
+    // The panel's own menus and bubbles take the keyboard for a moment without leaving it.
+    if (now && (now->type() == Qt::Popup || now->type() == Qt::ToolTip))
+        return;
+    // Qt lets go of a window that lost the keyboard a moment later; shown again meanwhile, the
+    // panel may have it back already.
+    if (KeyboardFocus::isHeldBy(internalWinId()))
         return;
     // Only a panel that had the keyboard can lose it: a window manager that never activates
     // it must not close it at once.
-    if (isActiveWindow()) {
-        m_wasActive = true;
-    } else if (m_wasActive) {
-        m_wasActive = false;
-        if (!m_suppressHideOnResign)
-            hide();
-    }
+    if (!m_wasActive)
+        return;
+    m_wasActive = false;
+    if (!m_suppressHideOnResign)
+        hide();
 }
 
 void StackPanel::mousePressEvent(QMouseEvent *event)

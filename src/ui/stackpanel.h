@@ -14,6 +14,7 @@
 #include <optional>
 
 class GrowEffect;
+class QWindow;
 class StackStore;
 class StackView;
 
@@ -57,6 +58,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    /** The keyboard went to `now` (nothing: another application): losing it closes the panel. */
+    void keyboardMoved(QWindow *now);
+    /** Counts the panel as having the keyboard once the window system says it has, asking up
+     *  to `attempts` more times while the same show lasts. */
+    void confirmKeyboard(int generation, int attempts);
     void refitSoon();
     void fit(const QSizeF &size);
     void position();

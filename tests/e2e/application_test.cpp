@@ -31,6 +31,7 @@ protected:
         session.emplace();
         ASSERT_TRUE(session->ready()) << session->problem().toStdString();
         session->addDock(dockDepth);
+        session->addWindow(QRect(awayFromDock - QPoint(100, 100), QSize(200, 200)));
         const ProcessResult made = runUmbel({QStringLiteral("--new-stack"), QStringLiteral("Work")});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         bundle = QString::fromUtf8(made.out).trimmed();
@@ -132,13 +133,12 @@ TEST_F(ApplicationTest, DockClicksToggleThePanelBesideTheIcon)
     expectPanelBeside(onDock, from);
     session->xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "Escape closes it";
-
     from = stack->lines().size();
     callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
     expectPanelBeside(onDock, from);
     pointAt(awayFromDock);
     session->xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "a click outside closes it";
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); })) << "a click on another window closes it";
 
     EXPECT_EQ(stack->terminate(), 0);
 }
@@ -192,24 +192,6 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
                                              QStringLiteral("{}")});
     expectPanelBeside(onDock, from);
     EXPECT_EQ(StackStore::storedPaths(identifier), apps);
-}
-
-TEST_F(ApplicationTest, APanelTheDockMinimisesIsClosedAndOpensAgainNextClick)
-{
-    startQuietly();
-    pointAt(onDock);
-    qsizetype from = stack->lines().size();
-    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
-    expectPanelBeside(onDock, from);
-
-    const QStringList windows = session->windowsOfClass(desktopId);
-    ASSERT_FALSE(windows.isEmpty());
-    session->xdotool({QStringLiteral("windowminimize"), windows.first()});
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(); }));
-
-    from = stack->lines().size();
-    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
-    expectPanelBeside(onDock, from);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace {
 
 xcb_screen_t *firstScreen(xcb_connection_t *connection)
@@ -25,8 +27,7 @@ DesktopSession::DesktopSession()
     : m_oldDisplay(qgetenv("DISPLAY"))
     , m_oldBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
 {
-    static QTemporaryDir reports;
-    m_reportFolder = reports.path();
+    m_reportFolder = m_reports.path();
 
     auto &x = *m_processes.emplace_back(std::make_unique<QProcess>());
     const QString display = startReporting(
@@ -94,18 +95,58 @@ QString DesktopSession::startReporting(QProcess &process, const QString &command
 
 QRect DesktopSession::addDock(int depth)
 {
-    xcb_screen_t *screen = firstScreen(m_connection);
     const QRect frame(0, height - depth, width, depth);
+    const xcb_window_t window = placeWindow(frame);
+    XProperties::set(m_connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+                     XProperties::atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK"));
+    mapAndWait(window);
+    return frame;
+}
+
+void DesktopSession::addWindow(const QRect &frame)
+{
+    const xcb_window_t window = placeWindow(frame);
+    // Takes the keyboard when clicked, as an application's window does.
+    constexpr uint32_t inputHint = 1;
+    const uint32_t hints[9] = {inputHint, 1};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    mapAndWait(window);
+}
+
+void DesktopSession::mapAndWait(std::uint32_t window)
+{
+    const auto viewable = [&] {
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return shown;
+    };
+    // The window manager maps it once it has taken it on. One that is still starting can miss
+    // the request, so it is made again until the window shows.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        if (waitFor(viewable, 1000))
+            return;
+    }
+}
+
+xcb_window_t DesktopSession::placeWindow(const QRect &frame)
+{
+    xcb_screen_t *screen = firstScreen(m_connection);
     const xcb_window_t window = xcb_generate_id(m_connection);
     const uint32_t values[] = {screen->black_pixel};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(frame.x()), int16_t(frame.y()),
                       uint16_t(frame.width()), uint16_t(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    XProperties::set(m_connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
-                     XProperties::atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK"));
-    xcb_map_window(m_connection, window);
-    xcb_flush(m_connection);
-    return frame;
+    // Where the user put it, or the window manager would place it anew.
+    enum : uint32_t { userPosition = 1, userSize = 2, programPosition = 4, programSize = 8 };
+    uint32_t hints[18] = {userPosition | userSize | programPosition | programSize,
+                          uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(frame.width()), uint32_t(frame.height())};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                        32, 18, hints);
+    return window;
 }
 
 QString DesktopSession::xdotool(const QStringList &arguments) const

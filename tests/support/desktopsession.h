@@ -4,8 +4,10 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     /** Puts a window of the desktop's dock type along the bottom edge, `depth` pixels tall and
      *  reserving no strip, as a dock that hides itself does. Its rectangle in X coordinates. */
     QRect addDock(int depth);
+    /** Puts an ordinary window there, as another application's, that takes the focus when
+     *  clicked. */
+    void addWindow(const QRect &frame);
     /** Runs xdotool on this desktop; its standard output, trimmed. */
     QString xdotool(const QStringList &arguments) const;
     /** The visible windows whose class is `windowClass`, as xdotool names them. */
@@ -45,10 +50,15 @@ private:
     /** Starts `command` under /bin/sh with descriptor 3 going to a file; answers the file's
      *  first line once the program wrote one. */
     QString startReporting(QProcess &process, const QString &command);
+    /** An unmapped window with that frame, placed where it asks to be. */
+    std::uint32_t placeWindow(const QRect &frame);
+    /** Maps the window and waits until the window manager shows it. */
+    void mapAndWait(std::uint32_t window);
 
     QString m_problem;
     QByteArray m_oldDisplay;
     QByteArray m_oldBus;
+    QTemporaryDir m_reports;
     QString m_reportFolder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     xcb_connection_t *m_connection = nullptr;

@@ -20,7 +20,9 @@ void useTestHome(const QString &home)
     set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
     set("XDG_RUNTIME_DIR", home + QStringLiteral("/.run"));
     set("TMPDIR", home + QStringLiteral("/.tmp"));
+    // As the session's own: only its user may enter it.
     QDir().mkpath(home + QStringLiteral("/.run"));
+    QFile::setPermissions(home + QStringLiteral("/.run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(home + QStringLiteral("/.tmp"));
     Defaults::resetRegisteredForTesting();
     SharedDefaults::resetForTesting();
