@@ -92,18 +92,22 @@ protected:
         return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
     }
     bool panelVisible() const { return !session->windowsOfClass(desktopId).isEmpty(); }
-    /** Waits for the next "panel: shown" line and checks the panel sits beside the point. */
-    void expectPanelBeside(const QPoint &click, qsizetype from)
+    /** Waits for the next "panel: shown" line and checks the panel sits beside the point;
+     *  answers the panel's frame in X coordinates. */
+    QRect expectPanelBeside(const QPoint &click, qsizetype from)
     {
         const auto match = stack->waitForLine(shown, from);
-        ASSERT_TRUE(match) << stack->lines().join(u'\n').toStdString();
+        EXPECT_TRUE(match) << stack->lines().join(u'\n').toStdString();
+        if (!match)
+            return {};
         const int x = match->captured(1).toInt(), y = match->captured(2).toInt();
-        const int w = match->captured(3).toInt();
+        const int w = match->captured(3).toInt(), h = match->captured(4).toInt();
         // The program's plane has its origin at the bottom-left: the panel stands above the dock.
         EXPECT_LE(x, click.x());
         EXPECT_GE(x + w, click.x());
         EXPECT_GE(y, DesktopSession::height - click.y());
         EXPECT_TRUE(DesktopSession::waitFor([&] { return panelVisible(); }));
+        return {x, DesktopSession::height - y - h, w, h};
     }
 
     std::optional<DesktopSession> session;
@@ -192,6 +196,26 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
                                              QStringLiteral("{}")});
     expectPanelBeside(onDock, from);
     EXPECT_EQ(StackStore::storedPaths(identifier), apps);
+}
+
+TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
+{
+    startQuietly();
+    pointAt(onDock);
+    const qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    const QRect panel = expectPanelBeside(onDock, from);
+    ASSERT_FALSE(panel.isEmpty());
+
+    // The menu button where no app is: the panel's margin, left of its first app.
+    pointAt(QPoint(panel.left() + 6, panel.center().y()));
+    session->xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return session->windowsOfClass(desktopId).size() == 2; }))
+        << "the menu opens beside the panel";
+    // "Open All", "Add App…", "View" › "Layout" › "Grid", "Fan", "List".
+    for (const char *key : {"Down", "Down", "Down", "Right", "Right", "Down", "Down", "Return"})
+        session->xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return StackStore::storedLayout(identifier) == StackLayout::list; }));
 }
 
 } // namespace
