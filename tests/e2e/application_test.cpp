@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstore.h"
+#include "platform/defaults.h"
 #include "platform/applicationbundle.h"
 #include "platform/desktopid.h"
 #include "stackprocess.h"
@@ -196,6 +197,16 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
                                              QStringLiteral("{}")});
     expectPanelBeside(onDock, from);
     EXPECT_EQ(StackStore::storedPaths(identifier), apps);
+
+    // The Dock icon now shows three apps; the bundle's icon file follows when the stack ends,
+    // as at a logout.
+    const QVariant drawnBefore = Defaults(identifier).value(QStringLiteral("iconFingerprint"));
+    EXPECT_EQ(stack->terminate(), 0);
+    const QVariant drawnAfter = Defaults(identifier).value(QStringLiteral("iconFingerprint"));
+    EXPECT_TRUE(drawnAfter.isValid());
+    EXPECT_NE(drawnAfter, drawnBefore);
+    EXPECT_EQ(runUmbel({QStringLiteral("--edit-stack"), bundle, QStringLiteral("--color"), QStringLiteral("#112233")}).exitCode, 0)
+        << "the rewritten bundle still verifies";
 }
 
 TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
