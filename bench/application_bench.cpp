@@ -14,6 +14,7 @@
 #include "ui/sampleapps.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -104,7 +105,9 @@ long long residentKiB(qint64 pid)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The sample apps' icons are drawn here; the processes measured get the X display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fputs("usage: application_bench <firstframe program> [runs] [idle seconds]\n", stderr);
