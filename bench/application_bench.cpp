@@ -41,6 +41,8 @@ QProcessEnvironment xcbEnvironment()
 /** Reads standard error until a line holds `marker`; the milliseconds it took, or -1. */
 double waitForMarker(QProcess &process, const QByteArray &marker, const QElapsedTimer &since, QByteArray &buffer)
 {
+    // Waiting for output wakes only for the channel being read.
+    process.setReadChannel(QProcess::StandardError);
     while (since.elapsed() < 30000) {
         buffer += process.readAllStandardError();
         const qsizetype at = buffer.indexOf(marker);
@@ -157,7 +159,7 @@ int main(int argc, char **argv)
                                                            QStringLiteral("org.freedesktop.Application"),
                                                            QStringLiteral("Activate"));
         call << QVariantMap();
-        bus.call(call, QDBus::NoBlock);
+        bus.call(call, QDBus::Block);
     };
     std::vector<double> warm;
     QByteArray buffer;
