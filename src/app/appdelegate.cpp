@@ -22,6 +22,7 @@
 #include "platform/applicationlauncher.h"
 #include "platform/docktile.h"
 #include "platform/error.h"
+#include "platform/freememory.h"
 #include "platform/log.h"
 #include "platform/loginitem.h"
 #include "platform/pointer.h"
@@ -81,19 +82,46 @@ bool AppDelegate::willFinishLaunching()
             self->panelVisibilityChanged(visible);
     });
     m_spaces = std::make_unique<FullScreenSpaces>();
-    m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
-    m_catalog->setBeforeSelfDelete([self] {
+    // The Dock tile already shows the icon the bundle carries; redrawing it live waits until
+    // a panel asked for at the start is on screen.
+    m_panel->setOnFirstFrame([self] {
         if (self)
+            self->followWithDockIcon();
+    });
+    m_catalog->setBeforeSelfDelete([self] {
+        if (self && self->m_dockIcon)
             self->m_dockIcon->stop();
     });
     m_catalog->setAfterFailedSelfDelete([self] {
-        if (self)
+        if (self && self->m_dockIcon)
             self->m_dockIcon->follow();
     });
     return true;
 }
 
+void AppDelegate::followWithDockIcon()
+{
+    if (!m_dockIcon)
+        m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
+}
+
 void AppDelegate::didFinishLaunching()
+{
+    finishLaunching();
+    if (!m_panel->isVisible()) {
+        followWithDockIcon();
+        settle();
+    }
+}
+
+void AppDelegate::settle()
+{
+    // Nothing shows the running apps while the panel is hidden; the Dock menu asks afresh.
+    m_store->followRunningApps(false);
+    FreeMemory::giveBack();
+}
+
+void AppDelegate::finishLaunching()
 {
     const QStringList &arguments = m_start.request.arguments;
     if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
@@ -280,9 +308,11 @@ bool AppDelegate::startedAtLogin()
 void AppDelegate::panelVisibilityChanged(bool visible)
 {
     if (visible) {
+        m_store->followRunningApps(true);
         m_updates.setDockMenuAwaitsSafeEvent(false);
         m_updates.updateStateMayHaveChanged();
     } else {
+        settle();
         m_updates.evaluate();
     }
 }
@@ -304,6 +334,7 @@ QList<MenuItem> AppDelegate::menuItems(bool fromDockTile)
         m_dockMenuAnchor = Pointer::location();
         const auto area = DockGeometry::area(m_dockMenuAnchor, DockEdges::current());
         m_store->refresh();
+        m_store->refreshRunning();
         if (area && area->frame.height() != m_store->fanAvailableHeight())
             m_store->setFanAvailableHeight(area->frame.height());
         DockMenuState state = DockMenuState::fromStore(*m_store);

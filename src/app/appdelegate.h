@@ -118,11 +118,18 @@ public:
     StackCatalog &catalog() const { return *m_catalog; }
 
 private:
+    /** What the start asked for. */
+    void finishLaunching();
+    /** Makes the Dock icon controller, which redraws the tile at once; nothing after the first
+     *  time. */
+    void followWithDockIcon();
     void reopen(const LaunchRequest &request);
     /** A Dock click: closes the open panel, or opens it beside the click. */
     void togglePanel(const QPointF &anchor);
     void openDocuments(const LaunchRequest &request);
     void panelVisibilityChanged(bool visible);
+    /** Nothing on screen: stops following running apps and gives memory back. */
+    void settle();
     std::unique_ptr<ModelMenu> makeMenu(bool fromDockTile);
 
     Start m_start;

@@ -29,7 +29,6 @@ StackIdentity ownIdentity()
 
 DockIconController::DockIconController(StackStore &store, DockTile &tile, QObject *parent)
     : QObject(parent)
-    , m_canRewriteOwnIcon(StackCloner::isAdHocSigned(MainBundle::path()))
     , m_store(&store)
     , m_tile(tile)
     , m_defaults(std::make_unique<Defaults>(ApplicationBundle::identifier(MainBundle::path())))
@@ -62,8 +61,6 @@ void DockIconController::update(const QList<StackEntry> &entries)
         apps.append({entry.path, entry.modified});
     }
     m_tile.show(IconRenderer::image(identity, icons, tileSize));
-    if (!m_canRewriteOwnIcon)
-        return;
 
     const QString print = IconRecords::fingerprint(identity, apps);
     if (IconRecords::isCurrent(MainBundle::path(), print, *m_defaults))
@@ -72,10 +69,25 @@ void DockIconController::update(const QList<StackEntry> &entries)
         m_pending = Pending{identity, icons, print};
 }
 
+bool DockIconController::canRewriteOwnIcon() const
+{
+    if (!m_canRewriteOwnIcon)
+        m_canRewriteOwnIcon = StackCloner::isAdHocSigned(MainBundle::path());
+    return *m_canRewriteOwnIcon;
+}
+
 void DockIconController::writePendingIcon()
 {
     if (!m_pending)
         return;
+    // Asked only now: the answer re-reads the whole bundle, which a start must not wait for.
+    if (!canRewriteOwnIcon()) {
+        // The base app is signed by its maker and never rewrites itself; a stack that is no
+        // longer ad hoc was changed outside Umbel.
+        if (StackIdentity::isClone(MainBundle::path()))
+            Log::note(QStringLiteral("icon refresh skipped: this stack's bundle no longer matches its signature"));
+        return;
+    }
     const Pending pending = std::move(*m_pending);
     m_pending.reset();
     try {

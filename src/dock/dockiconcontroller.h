@@ -34,16 +34,18 @@ public:
     /** Redraws on every change of the store's entries, replacing an earlier subscription;
      *  draws the current entries at once. Nothing once the store is gone. */
     void follow();
-    /** Rewrites the bundle's icon file when it is out of date; the caller waits. A failure is
-     *  logged and the records stay, so the next quit tries again. */
+    /** Rewrites the bundle's icon file when it is out of date and the bundle may rewrite it;
+     *  the caller waits. A failure is logged and the records stay, so the next quit tries
+     *  again. */
     void writePendingIcon();
     /** Ends following, drops the pending icon and waits for the bundle work in progress. */
     void stop();
     /** Forgets the pending icon (the bundle is about to be rewritten anyway). */
     void dropPendingIcon();
+    /** The bundle's icon file is out of date with the tile. */
     bool hasPendingIcon() const { return m_pending.has_value(); }
-    /** Only an ad-hoc signed bundle (a stack) may rewrite its own icon. */
-    bool canRewriteOwnIcon() const { return m_canRewriteOwnIcon; }
+    /** Only an ad-hoc signed bundle (a stack) may rewrite its own icon; asked once. */
+    bool canRewriteOwnIcon() const;
 
     /** What the icon shows: the entries that are not missing, at most the first four. */
     static QList<StackEntry> shownEntries(const QList<StackEntry> &entries);
@@ -57,7 +59,7 @@ private:
 
     void update(const QList<StackEntry> &entries);
 
-    const bool m_canRewriteOwnIcon;
+    mutable std::optional<bool> m_canRewriteOwnIcon;
     QPointer<StackStore> m_store;
     DockTile &m_tile;
     std::unique_ptr<Defaults> m_defaults;

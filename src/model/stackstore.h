@@ -97,6 +97,11 @@ public:
     bool anyRunning() const;
     /** Asks each of the stack's running apps to quit (SIGTERM); they may take their time. */
     void quitAll();
+    /** Keeps `running` current while true (the processes are scanned about once a second);
+     *  while false it keeps its last value and nothing is scanned. Follows from the start. */
+    void followRunningApps(bool follow);
+    /** Brings `running` up to date once, also while not following. */
+    void refreshRunning();
 
     // Readers of any stack's stored state; any thread.
     /** The defaults domain of that bundle; nothing for an identifier that cannot name one. */

@@ -3,6 +3,7 @@
 
 #include "model/dockedge.h"
 #include "model/fanlayout.h"
+#include "model/runningapps.h"
 #include "model/runningappswatcher.h"
 #include "model/stackstore.h"
 #include "platform/defaults.h"
@@ -217,13 +218,30 @@ void StackStore::watchRunningApps()
     setRunning(m_runningWatcher->running());
 }
 
+void StackStore::followRunningApps(bool follow)
+{
+    if (!follow)
+        m_runningWatcher.reset();
+    else if (!m_runningWatcher)
+        watchRunningApps();
+}
+
+void StackStore::refreshRunning()
+{
+    if (m_runningWatcher)
+        return;
+    watchRunningApps();
+    m_runningWatcher.reset();
+}
+
 void StackStore::quitAll()
 {
     // A plain request: each app may ask to save its documents, or refuse.
     for (const StackEntry &entry : m_entries) {
         if (!m_running.contains(entry.path))
             continue;
-        if (const auto app = m_runningWatcher->app(entry.path))
+        const auto app = m_runningWatcher ? m_runningWatcher->app(entry.path) : RunningApps::app(entry.path);
+        if (app)
             ProcessTable::terminate(app->pid);
     }
 }

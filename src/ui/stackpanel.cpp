@@ -354,6 +354,8 @@ void StackPanel::paintEvent(QPaintEvent *)
                       .arg(frame.y())
                       .arg(frame.width())
                       .arg(frame.height()));
+        if (m_onFirstFrame)
+            m_onFirstFrame();
     }
     if (!m_castsShadow)
         return;

@@ -40,6 +40,8 @@ public:
 
     /** While true, losing the keyboard does not close the panel (an open dialog is up). */
     void setSuppressHideOnResign(bool suppress) { m_suppressHideOnResign = suppress; }
+    /** Called once after each show, when its first frame is painted. */
+    void setOnFirstFrame(std::function<void()> callback) { m_onFirstFrame = std::move(callback); }
     /** Told true after each show and false once the panel is fully hidden. */
     void setOnVisibilityChanged(std::function<void(bool)> callback) { m_onVisibilityChanged = std::move(callback); }
 
@@ -89,6 +91,7 @@ private:
     bool m_compositing = true;
     bool m_suppressHideOnResign = false;
     std::function<void(bool)> m_onVisibilityChanged;
+    std::function<void()> m_onFirstFrame;
     QPointF m_growAnchor{0.5, 0.0};
     int m_generation = 0;
     std::optional<QPointF> m_anchor;

@@ -220,7 +220,6 @@ TEST_F(DockIconControllerTest, ABundleThatIsNotAdHocSignedOnlyDrawsItsTile)
 
     store.add(apps(1));
     EXPECT_EQ(tile.shows, 2);
-    EXPECT_FALSE(controller.hasPendingIcon());
     controller.writePendingIcon();
     EXPECT_FALSE(QFile::exists(base + QStringLiteral("/Contents/Resources/AppIcon.icns")));
     EXPECT_TRUE(Defaults(QStringLiteral("der.uzarudi.dazad")).dictionary().value(QStringLiteral("iconFingerprint")).isNull());
@@ -238,12 +237,10 @@ TEST_F(DockIconControllerTest, AFailedWriteIsLoggedAndTriedAgainAtTheNextQuit)
 
     controller.writePendingIcon();
 
-    // Without its signing helper the bundle no longer matches its signature, so the rewrite
-    // refuses it and says what is missing.
-    ASSERT_EQ(log.lines().size(), 2) << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.lines()[0].endsWith(QStringLiteral(": file missing: Contents/Helpers/codesign"))) << log.lines()[0].toStdString();
-    EXPECT_EQ(log.lines()[1], QStringLiteral("Umbel: icon refresh failed: This stack's app bundle has been changed outside "
-                                             "Umbel, so Umbel won't write into it."));
+    // Without its signing helper the bundle no longer matches its signature, so nothing is
+    // written into it, and the log says so.
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Umbel: icon refresh skipped: this stack's bundle no longer "
+                                                      "matches its signature")});
     EXPECT_EQ(versionOf(iconFile()), original);
     EXPECT_TRUE(recordedFingerprint().isEmpty());
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("codesign")), codesign));
