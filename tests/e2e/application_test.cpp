@@ -10,6 +10,7 @@
 #include "ui/sampleapps.h"
 
 #include <QFile>
+#include <QHash>
 #include <QUrl>
 
 #include <csignal>
@@ -93,22 +94,37 @@ protected:
         return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
     }
     bool panelVisible() const { return !session->windowsOfClass(desktopId).isEmpty(); }
-    /** Waits for the next "panel: shown" line and checks the panel sits beside the point;
-     *  answers the panel's frame in X coordinates. */
+    /** Waits for the next "panel: shown" line, then for the panel's window to stand beside
+     *  the point (the window manager may still be placing it at its first frame); answers
+     *  the window's frame in X coordinates. */
     QRect expectPanelBeside(const QPoint &click, qsizetype from)
     {
-        const auto match = stack->waitForLine(shown, from);
-        EXPECT_TRUE(match) << stack->lines().join(u'\n').toStdString();
-        if (!match)
+        EXPECT_TRUE(stack->waitForLine(shown, from)) << stack->lines().join(u'\n').toStdString();
+        QRect frame;
+        const bool beside = DesktopSession::waitFor([&] {
+            frame = panelFrame();
+            // Above the dock, reaching over the click.
+            return frame.left() <= click.x() && frame.right() >= click.x() && frame.bottom() < click.y();
+        });
+        EXPECT_TRUE(beside) << "panel at " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
+                            << frame.height() << "\n" << stack->lines().mid(from).join(u'\n').toStdString();
+        return frame;
+    }
+    /** The visible panel's frame, as the window server has it; empty when none shows. */
+    QRect panelFrame() const
+    {
+        const QStringList windows = session->windowsOfClass(desktopId);
+        if (windows.isEmpty())
             return {};
-        const int x = match->captured(1).toInt(), y = match->captured(2).toInt();
-        const int w = match->captured(3).toInt(), h = match->captured(4).toInt();
-        // The program's plane has its origin at the bottom-left: the panel stands above the dock.
-        EXPECT_LE(x, click.x());
-        EXPECT_GE(x + w, click.x());
-        EXPECT_GE(y, DesktopSession::height - click.y());
-        EXPECT_TRUE(DesktopSession::waitFor([&] { return panelVisible(); }));
-        return {x, DesktopSession::height - y - h, w, h};
+        const QString shell = session->xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()});
+        QHash<QString, int> values;
+        for (const QString &line : shell.split(u'\n')) {
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals > 0)
+                values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+        return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+                values.value(QStringLiteral("HEIGHT"))};
     }
 
     std::optional<DesktopSession> session;
