@@ -26,10 +26,16 @@ std::optional<QString> senderName(const LaunchRequest &request)
     return name;
 }
 
+namespace {
+bool isDock(const std::optional<QString> &name)
+{
+    return name && (knownDocks().contains(*name) || DockPreferences::dockProcessNames().contains(*name));
+}
+} // namespace
+
 bool senderIsDock(const LaunchRequest &request)
 {
-    const auto name = senderName(request);
-    return name && (knownDocks().contains(*name) || DockPreferences::dockProcessNames().contains(*name));
+    return isDock(senderName(request));
 }
 
 QPointF pointer(const LaunchRequest &request)
@@ -40,7 +46,7 @@ QPointF pointer(const LaunchRequest &request)
 bool isCurrentEvent(const LaunchRequest &request)
 {
     const auto name = senderName(request);
-    const bool fromDock = senderIsDock(request);
+    const bool fromDock = isDock(name);
     const bool inStrip = DockGeometry::isInDockStrip(pointer(request), DockEdges::current());
     Log::note(QStringLiteral("dock check: sender ") + name.value_or(QStringLiteral("unknown"))
               + QStringLiteral(", mouse in Dock strip ") + (inStrip ? QStringLiteral("true") : QStringLiteral("false")));
