@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins
-  qcoro-qt6-dev libplist-dev libssl-dev libglib2.0-dev libxcb1-dev libxcb-ewmh-dev
+  qcoro-qt6-dev libplist-dev libssl-dev libglib2.0-dev libxcb1-dev libxcb-ewmh-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth dbus gvfs desktop-file-utils attr util-linux fonts-dejavu-core

@@ -86,7 +86,7 @@ bool AppDelegate::willFinishLaunching()
     // a panel asked for at the start is on screen.
     m_panel->setOnFirstFrame([self] {
         if (self)
-            self->followWithDockIcon();
+            self->startIsOver();
     });
     m_catalog->setBeforeSelfDelete([self] {
         if (self && self->m_dockIcon)
@@ -99,17 +99,26 @@ bool AppDelegate::willFinishLaunching()
     return true;
 }
 
-void AppDelegate::followWithDockIcon()
+void AppDelegate::setAfterStart(std::function<void()> work)
 {
-    if (!m_dockIcon)
-        m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
+    m_afterStart = std::move(work);
+}
+
+void AppDelegate::startIsOver()
+{
+    if (m_startIsOver)
+        return;
+    m_startIsOver = true;
+    if (m_afterStart)
+        std::exchange(m_afterStart, nullptr)();
+    m_dockIcon = std::make_unique<DockIconController>(*m_store, DockTile::shared());
 }
 
 void AppDelegate::didFinishLaunching()
 {
     finishLaunching();
     if (!m_panel->isVisible()) {
-        followWithDockIcon();
+        startIsOver();
         settle();
     }
 }
@@ -312,6 +321,8 @@ void AppDelegate::panelVisibilityChanged(bool visible)
         m_updates.setDockMenuAwaitsSafeEvent(false);
         m_updates.updateStateMayHaveChanged();
     } else {
+        // A panel closed before its first frame still ends the start.
+        startIsOver();
         settle();
         m_updates.evaluate();
     }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     bool willFinishLaunching();
     /** What the start asked for: the manager, a login launch, or the panel for a Dock click. */
     void didFinishLaunching();
+    /** Work the start's first frame need not wait for (the bus name, the tray): it runs once,
+     *  when a panel asked for at the start is on screen, else when the start is over. The Dock
+     *  icon's live redraw begins right after it. */
+    void setAfterStart(std::function<void()> work);
     /** A click on the Dock tile's stand-in (the tray icon): a Dock click at the pointer. */
     void dockTileClicked();
     /** A request of a dock or of a later start, while the application runs. */
@@ -120,9 +125,9 @@ public:
 private:
     /** What the start asked for. */
     void finishLaunching();
-    /** Makes the Dock icon controller, which redraws the tile at once; nothing after the first
-     *  time. */
-    void followWithDockIcon();
+    /** Runs the after-start work and makes the Dock icon controller, which redraws the tile at
+     *  once; nothing after the first time. */
+    void startIsOver();
     void reopen(const LaunchRequest &request);
     /** A Dock click: closes the open panel, or opens it beside the click. */
     void togglePanel(const QPointF &anchor);
@@ -139,6 +144,8 @@ private:
     std::unique_ptr<StackPanel> m_panel;
     std::unique_ptr<FullScreenSpaces> m_spaces;
     std::unique_ptr<DockIconController> m_dockIcon;
+    std::function<void()> m_afterStart;
+    bool m_startIsOver = false;
     UpdateWiringStandIn m_updates;
     WindowsStandIn m_windows;
     std::vector<std::unique_ptr<StackLock>> m_exitLocks;

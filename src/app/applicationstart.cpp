@@ -14,6 +14,7 @@
 #include "platform/instanceforwarder.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
+#include "platform/pointerprobe.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
@@ -47,10 +48,13 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
         std::fputs("Umbel runs from its application bundle (Umbel.app/Contents/MacOS/Umbel).\n", stderr);
         return 1;
     }
+    // The display is asked where the pointer is while the start goes on; only a forward waits.
+    PointerProbe pointer(InstanceForwarder::pointerBudget);
+    const QStringList &arguments = commandLine.arguments();
     // A bundle that already runs gets this start's request and shows what it asks for; this
     // process ends before it touches anything else.
-    const LaunchRequest start = InstanceForwarder::startRequest(commandLine.arguments());
-    if (InstanceForwarder::forward(bundle, start))
+    if (InstanceForwarder::mayBeListening(bundle)
+        && InstanceForwarder::forward(bundle, InstanceForwarder::startRequest(arguments, pointer)))
         return 0;
 
     const auto info = BundleInfo::read(bundle);
@@ -66,23 +70,26 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
     QApplication::setQuitOnLastWindowClosed(false);
     // Another start may have become the bundle's process since the forward above found none.
     const std::unique_ptr<InstanceChannel> channel = InstanceChannel::claim(bundle, identifier);
+    const LaunchRequest start = InstanceForwarder::startRequest(arguments, pointer);
     if (!channel) {
         InstanceForwarder::forward(bundle, start, InstanceForwarder::Wait::forListener);
         return 0;
     }
-    std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
-    TrayDockTile *trayTile = tray.get();
-    DockTile::install(std::move(tray));
-
     AppDelegate delegate({bundle, start});
     if (!delegate.willFinishLaunching())
         return 0;
     QObject::connect(channel.get(), &InstanceChannel::requested, &delegate,
                      [&delegate](const LaunchRequest &request) { delegate.handle(request); });
-    if (trayTile) {
-        trayTile->setMenu(&delegate.dockTileMenu());
-        trayTile->setOnClicked([&delegate] { delegate.dockTileClicked(); });
-    }
+    // Both talk to other processes (the bus, the tray's host) and can wait for the panel.
+    delegate.setAfterStart([&channel, &delegate] {
+        channel->publishOnBus();
+        std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
+        if (tray) {
+            tray->setMenu(&delegate.dockTileMenu());
+            tray->setOnClicked([&delegate] { delegate.dockTileClicked(); });
+        }
+        DockTile::install(std::move(tray));
+    });
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &application, [](int) { QCoreApplication::quit(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.didFinishLaunching(); });

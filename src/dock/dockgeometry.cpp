@@ -28,31 +28,38 @@ double maxX(const QRectF &r) { return r.x() + r.width(); }
 double minY(const QRectF &r) { return r.y(); }
 double maxY(const QRectF &r) { return r.y() + r.height(); }
 
-/** The windows of the desktop's dock type, and every window of a process named as the Dock. */
-QSet<quint32> dockWindows(const WindowServer &server)
-{
-    const QStringList names = DockPreferences::dockProcessNames();
-    QSet<quint32> ids;
-    for (const WindowServer::Window &window : server.windows()) {
-        if (window.kind == WindowServer::Kind::dock || (!window.ownerName.isEmpty() && names.contains(window.ownerName)))
-            ids.insert(window.id);
+/** The windows on screen at one moment and which of them belong to the Dock, so that probing
+ *  many points asks the window server once. */
+struct Snapshot {
+    QList<WindowServer::Window> windows;
+    /** The windows of the desktop's dock type, and every window of a process named as the Dock. */
+    QSet<quint32> dock;
+
+    explicit Snapshot(const WindowServer &server)
+        : windows(server.windows())
+    {
+        const QStringList names = DockPreferences::dockProcessNames();
+        for (const WindowServer::Window &window : windows) {
+            if (window.kind == WindowServer::Kind::dock
+                || (!window.ownerName.isEmpty() && names.contains(window.ownerName)))
+                dock.insert(window.id);
+        }
     }
-    return ids;
-}
+
+    bool overDock(const QPointF &point) const
+    {
+        const auto id = WindowServer::windowAt(windows, point);
+        return id && dock.contains(*id);
+    }
+};
 
 /** The Dock's depth in whole points from the screen edge: the first point beyond the
  *  pointer, on the pointer's line inward, that no Dock window covers. Nothing when the
  *  pointer is not over the Dock or the Dock reaches past the probe limit. */
 std::optional<int> measuredDepth(const QPointF &point, DockEdge edge, const QRectF &frame, const WindowServer &server)
 {
-    const QSet<quint32> dock = dockWindows(server);
-    if (dock.isEmpty())
-        return std::nullopt;
-    const auto overDock = [&](const QPointF &probe) {
-        const auto id = server.windowAt(probe);
-        return id && dock.contains(*id);
-    };
-    if (!overDock(point))
+    const Snapshot snapshot(server);
+    if (!snapshot.overDock(point))
         return std::nullopt;
 
     double distance = 0;
@@ -84,7 +91,7 @@ std::optional<int> measuredDepth(const QPointF &point, DockEdge edge, const QRec
             probe = {maxX(frame) - i, point.y()};
             break;
         }
-        if (!overDock(probe))
+        if (!snapshot.overDock(probe))
             return i;
     }
     return std::nullopt;
@@ -169,8 +176,7 @@ bool isInDockStrip(const QPointF &point, DockEdge edge)
 
 bool isInDockStrip(const QPointF &point, DockEdge edge, const Screens &screens, const WindowServer &windowServer)
 {
-    const auto window = windowServer.windowAt(point);
-    if (window && dockWindows(windowServer).contains(*window))
+    if (Snapshot(windowServer).overDock(point))
         return true;
     const QList<Screens::Screen> all = screens.all();
     const auto screen = std::find_if(all.begin(), all.end(),

@@ -437,6 +437,11 @@ bool Defaults::setValue(const QString &key, const QVariant &value)
     }
     std::lock_guard lock(d->mutex);
     return d->update([&](QVariantMap &values) {
+        // A value set again, as at every start, leaves the file as it is. Equal is not enough:
+        // QVariant finds the text "48" equal to the number 48.
+        if (const auto stored = values.constFind(key);
+            stored != values.constEnd() && stored->metaType() == value.metaType() && *stored == value)
+            return false;
         values.insert(key, value);
         return true;
     });

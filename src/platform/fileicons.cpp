@@ -5,6 +5,7 @@
 #include "platform/boundedfile.h"
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
+#include "platform/pngimage.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -19,6 +20,9 @@
 namespace {
 
 std::atomic<quint64> loads{0};
+
+// Twice the largest image an .icns holds; anything larger is no icon worth its memory.
+constexpr int maximumSide = 2048;
 
 /** Contents/Resources/<CFBundleIconFile>, ".icns" added when the name has no extension;
  *  empty when the bundle names none or names something outside its resources. */
@@ -80,7 +84,7 @@ QImage bestImage(const QString &file, int pixels)
         }
     }
     if (const qsizetype best = bestIndex(widths, pixels); best >= 0) {
-        const QImage image = QImage::fromData(pngs[best], "PNG");
+        const QImage image = PngImage::decode(pngs[best], maximumSide);
         if (!image.isNull())
             return image;
     }

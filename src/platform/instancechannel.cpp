@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -25,8 +26,9 @@ constexpr int acceptPauseMs = 1000;
 
 } // namespace
 
-InstanceChannel::InstanceChannel(std::optional<FileLock> lock)
+InstanceChannel::InstanceChannel(std::optional<FileLock> lock, QString desktopId)
     : m_lock(std::move(lock))
+    , m_desktopId(std::move(desktopId))
 {
 }
 
@@ -44,13 +46,23 @@ std::unique_ptr<InstanceChannel> InstanceChannel::claim(const QString &bundlePat
             lock.reset();
         }
     }
-    std::unique_ptr<InstanceChannel> channel(new InstanceChannel(std::move(lock)));
+    std::unique_ptr<InstanceChannel> channel(
+        new InstanceChannel(std::move(lock), DesktopId::fromBundleIdentifier(bundleIdentifier)));
     if (channel->m_lock)
         channel->listen(*endpoint);
-    channel->m_bus = ApplicationBusService::publish(DesktopId::fromBundleIdentifier(bundleIdentifier));
-    if (channel->m_bus)
-        connect(channel->m_bus.get(), &ApplicationBusService::called, channel.get(), &InstanceChannel::deliver);
+    else
+        // Without the lock only the bus name keeps a second process from serving the bundle.
+        channel->publishOnBus();
     return channel;
+}
+
+void InstanceChannel::publishOnBus()
+{
+    if (m_bus || m_desktopId.isEmpty())
+        return;
+    m_bus = ApplicationBusService::publish(std::exchange(m_desktopId, QString()));
+    if (m_bus)
+        connect(m_bus.get(), &ApplicationBusService::called, this, &InstanceChannel::deliver);
 }
 
 InstanceChannel::~InstanceChannel()

@@ -25,11 +25,15 @@ class InstanceChannel final : public QObject {
     Q_OBJECT
 
 public:
-    /** The channel of this process; nullptr when another process of the bundle is primary.
-     *  Without a private socket folder (or with a foreign file where the socket goes) the
-     *  channel serves the bus only, and without the bus (no session bus, the name taken) the
-     *  socket only; each is logged once. */
+    /** The channel of this process, listening on its socket; nullptr when another process of
+     *  the bundle is primary. The bus name follows with publishOnBus(), so that connecting to
+     *  the bus need not delay the start; later starts meanwhile reach the socket. Without a
+     *  private socket folder (or with a foreign file where the socket goes) the channel takes
+     *  the bus name at once and serves the bus only, and without the bus (no session bus, the
+     *  name taken) the socket only; each is logged once. */
     static std::unique_ptr<InstanceChannel> claim(const QString &bundlePath, const QString &bundleIdentifier);
+    /** Takes the bundle's name on the session bus, once. */
+    void publishOnBus();
     /** Leaves the bus name, closes the socket and removes its file, then drops the lock. */
     ~InstanceChannel() override;
     InstanceChannel(const InstanceChannel &) = delete;
@@ -47,7 +51,7 @@ Q_SIGNALS:
     void requested(const LaunchRequest &request);
 
 private:
-    explicit InstanceChannel(std::optional<FileLock> lock);
+    InstanceChannel(std::optional<FileLock> lock, QString desktopId);
     void listen(const InstanceEndpoint &endpoint);
     void acceptAll();
     void accept(UniqueFd client);
@@ -58,6 +62,8 @@ private:
     // Empty when the socket folder could not be used.
     std::optional<FileLock> m_lock;
     QString m_socketPath;
+    // The name publishOnBus() takes; empty once it tried.
+    QString m_desktopId;
     UniqueFd m_listener;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<ApplicationBusService> m_bus;

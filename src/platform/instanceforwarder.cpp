@@ -29,9 +29,6 @@ constexpr auto busyPatience = 500ms;
 constexpr auto listenerPatience = 2s;
 constexpr auto acknowledgementPatience = 2s;
 constexpr auto retryPause = 5ms;
-// A display answers within a millisecond; a stuck one must not use up the 100 ms a second
-// start may take before it is gone (about 30 of them go to loading the program).
-constexpr auto pointerBudget = 40ms;
 
 /** The argument as an absolute path when it names something that exists; else empty. */
 QString existingPath(const QString &argument)
@@ -133,6 +130,12 @@ namespace InstanceForwarder {
 
 LaunchRequest startRequest(const QStringList &arguments)
 {
+    PointerProbe pointer(pointerBudget);
+    return startRequest(arguments, pointer);
+}
+
+LaunchRequest startRequest(const QStringList &arguments, PointerProbe &pointer)
+{
     LaunchRequest request;
     request.arguments = arguments;
     for (const QString &argument : arguments) {
@@ -144,8 +147,15 @@ LaunchRequest startRequest(const QStringList &arguments)
     request.launchedDesktopFile = qEnvironmentVariable("GIO_LAUNCHED_DESKTOP_FILE");
     const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     request.activationToken = token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
-    request.devicePointer = PointerProbe::devicePosition(pointerBudget);
+    request.devicePointer = pointer.result();
     return request;
+}
+
+bool mayBeListening(const QString &bundlePath)
+{
+    const auto endpoint = InstanceEndpoint::find(bundlePath);
+    struct stat status {};
+    return endpoint && ::lstat(QFile::encodeName(endpoint->socketPath).constData(), &status) == 0;
 }
 
 bool forward(const QString &bundlePath, const LaunchRequest &request, Wait wait)

@@ -33,16 +33,28 @@ std::optional<QPointF> query()
 
 } // namespace
 
+PointerProbe::PointerProbe(std::chrono::milliseconds budget)
+    : m_deadline(std::chrono::steady_clock::now() + budget)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        m_result.emplace();
+        return;
+    }
+    // The caller stops waiting at the budget; a late answer goes nowhere and its thread ends
+    // with the process.
+    auto answer = std::make_shared<std::promise<std::optional<QPointF>>>();
+    m_answer = answer->get_future();
+    std::thread([answer] { answer->set_value(query()); }).detach();
+}
+
+std::optional<QPointF> PointerProbe::result()
+{
+    if (!m_result)
+        m_result = m_answer.wait_until(m_deadline) == std::future_status::ready ? m_answer.get() : std::nullopt;
+    return *m_result;
+}
+
 std::optional<QPointF> PointerProbe::devicePosition(std::chrono::milliseconds budget)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return std::nullopt;
-    // The query runs beside the caller, which stops waiting at the budget; a late answer
-    // goes nowhere and its thread ends with the process.
-    auto answer = std::make_shared<std::promise<std::optional<QPointF>>>();
-    std::future<std::optional<QPointF>> result = answer->get_future();
-    std::thread([answer] { answer->set_value(query()); }).detach();
-    if (result.wait_for(budget) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
+    return PointerProbe(budget).result();
 }

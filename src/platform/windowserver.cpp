@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowserver.h"
 
+#include "platform/screens.h"
 #include "platform/windowserverx11.h"
 
 #include <memory>
@@ -11,7 +12,6 @@ namespace {
 class NoWindowServer final : public WindowServer {
 public:
     QList<Window> windows() const override { return {}; }
-    std::optional<quint32> windowAt(const QPointF &) const override { return std::nullopt; }
     bool hideApplication(qint64) const override { return false; }
     bool activateApplication(qint64) const override { return false; }
 };
@@ -29,4 +29,13 @@ const WindowServer &WindowServer::system()
 {
     static const std::unique_ptr<WindowServer> server = choose();
     return *server;
+}
+
+std::optional<quint32> WindowServer::windowAt(const QList<Window> &windows, const QPointF &point)
+{
+    for (const Window &window : windows) {
+        if (Screens::contains(window.frame, point))
+            return window.id;
+    }
+    return std::nullopt;
 }

@@ -41,8 +41,9 @@ public:
 
     /** The windows on screen, frontmost first. */
     virtual QList<Window> windows() const = 0;
-    /** The frontmost window whose frame holds the point (Screens::contains), or nothing. */
-    virtual std::optional<quint32> windowAt(const QPointF &point) const = 0;
+    /** The frontmost of `windows` (frontmost first, as windows() lists them) whose frame holds
+     *  the point (Screens::contains), or nothing. One list answers any number of points. */
+    static std::optional<quint32> windowAt(const QList<Window> &windows, const QPointF &point);
 
     /** Asks for every top-level window of the process to be iconified; false when it has
      *  none here. */

@@ -3,7 +3,6 @@
 
 #include "platform/processtable.h"
 #include "platform/screenplane.h"
-#include "platform/screens.h"
 #include "platform/xcbreply.h"
 
 #include <xcb/xcb.h>
@@ -242,16 +241,6 @@ QList<WindowServer::Window> WindowServerX11::windows() const
         result.append(window);
     }
     return result;
-}
-
-std::optional<quint32> WindowServerX11::windowAt(const QPointF &point) const
-{
-    // Frames only: measuring the Dock asks this up to a few hundred times in a row.
-    for (const State::Placed &window : d->placed()) {
-        if (Screens::contains(window.frame, point))
-            return window.id;
-    }
-    return std::nullopt;
 }
 
 bool WindowServerX11::hideApplication(qint64 pid) const

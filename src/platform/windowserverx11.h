@@ -19,7 +19,6 @@ public:
     WindowServerX11 &operator=(const WindowServerX11 &) = delete;
 
     QList<Window> windows() const override;
-    std::optional<quint32> windowAt(const QPointF &point) const override;
     /** Sends the ICCCM WM_CHANGE_STATE request for IconicState for each window. */
     bool hideApplication(qint64 pid) const override;
     /** Sends _NET_ACTIVE_WINDOW as a pager would (source indication 2): hiding and showing

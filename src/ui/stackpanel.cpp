@@ -354,8 +354,11 @@ void StackPanel::paintEvent(QPaintEvent *)
                       .arg(frame.y())
                       .arg(frame.width())
                       .arg(frame.height()));
-        if (m_onFirstFrame)
-            m_onFirstFrame();
+        // Whatever waits for the frame must not hold up the rest of it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_onFirstFrame)
+                m_onFirstFrame();
+        });
     }
     if (!m_castsShadow)
         return;

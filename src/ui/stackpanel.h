@@ -40,7 +40,7 @@ public:
 
     /** While true, losing the keyboard does not close the panel (an open dialog is up). */
     void setSuppressHideOnResign(bool suppress) { m_suppressHideOnResign = suppress; }
-    /** Called once after each show, when its first frame is painted. */
+    /** Called once after each show, from the event loop once its first frame is painted. */
     void setOnFirstFrame(std::function<void()> callback) { m_onFirstFrame = std::move(callback); }
     /** Told true after each show and false once the panel is fully hidden. */
     void setOnVisibilityChanged(std::function<void(bool)> callback) { m_onVisibilityChanged = std::move(callback); }

@@ -72,7 +72,6 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     , m_palette(PanelPalette::current(AccessibilityDisplay::increaseContrast()))
     , m_reduceMotion(AccessibilityDisplay::reduceMotion())
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
-    , m_empty(new EmptyState(m_actions.addViaDialog, this))
     , m_pressScale(*this, pressDuration, easeOut(), 1)
     , m_fanScale(*this, fanHoverDuration, easeOut(), 1)
     , m_bubbleOpacity(*this, bubbleFadeDuration, easeOut(), 0)
@@ -81,7 +80,6 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    m_empty->setColors(m_palette);
     m_reorder.setStartValue(1.0);
     m_reorder.setEndValue(0.0);
     connect(&m_reorder, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
@@ -133,7 +131,8 @@ void StackView::setEnvironment(bool increasedContrast, bool reduceMotion)
 {
     m_reduceMotion = reduceMotion;
     m_palette = PanelPalette::current(increasedContrast);
-    m_empty->setColors(m_palette);
+    if (m_empty)
+        m_empty->setColors(m_palette);
     stateChanged();
 }
 
@@ -148,9 +147,16 @@ void StackView::rebuild()
     m_geometry = ContentGeometry(PanelMetrics::content(m_store), namesOf(m_store.entries()), m_store.fanMirrored());
     const QRectF port = m_geometry.viewport();
     const bool empty = m_geometry.content().count == 0;
-    m_empty->setVisible(empty);
-    if (empty)
+    if (empty) {
+        // Made when first needed: its button and style sheet would cost every start.
+        if (!m_empty) {
+            m_empty = new EmptyState(m_actions.addViaDialog, this);
+            m_empty->setColors(m_palette);
+        }
         m_empty->setGeometry(port.toAlignedRect());
+    }
+    if (m_empty)
+        m_empty->setVisible(empty);
     const double range = m_geometry.maxScroll();
     m_scrollBar->setVisible(range > 0);
     if (range > 0) {

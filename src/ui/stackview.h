@@ -129,6 +129,7 @@ private:
     PanelPalette m_palette;
     bool m_reduceMotion = false;
     QScrollBar *m_scrollBar = nullptr;
+    // Null until the stack is first shown empty.
     EmptyState *m_empty = nullptr;
 
     std::optional<QUuid> m_hovered;

@@ -22,17 +22,13 @@ class FakeWindowServer final : public WindowServer {
 public:
     /** Frontmost first. */
     QList<Window> list;
-    mutable QList<QPointF> probes;
+    /** How often the windows were asked for. */
+    mutable int asked = 0;
 
-    QList<Window> windows() const override { return list; }
-    std::optional<quint32> windowAt(const QPointF &point) const override
+    QList<Window> windows() const override
     {
-        probes.append(point);
-        for (const Window &window : list) {
-            if (Screens::contains(window.frame, point))
-                return window.id;
-        }
-        return std::nullopt;
+        ++asked;
+        return list;
     }
     bool hideApplication(qint64) const override { return false; }
     bool activateApplication(qint64) const override { return false; }
@@ -92,7 +88,7 @@ TEST_F(DockGeometryTest, AReservedStripOfTwentyPointsKeepsTheVisibleFrame)
         EXPECT_EQ(result->screen, screens.screens.first());
     }
     EXPECT_TRUE(lines().isEmpty());
-    EXPECT_TRUE(server.probes.isEmpty());
+    EXPECT_EQ(server.asked, 0);
 }
 
 TEST_F(DockGeometryTest, WithoutAStripTheDepthIsEstimatedFromTheTileSize)
@@ -141,7 +137,7 @@ TEST_F(DockGeometryTest, AnAutoHidingDockIsMeasuredUnderThePointer)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->frame, QRectF(0, 75, 1440, 800));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Umbel: dock area: no reserved strip, Dock measured 75 pt")});
-    EXPECT_EQ(server.probes.value(1), QPointF(700.6, 31));
+    EXPECT_EQ(server.asked, 1) << "every probe answered from one look at the windows";
 
     // A visible frame that starts higher than the Dock's top wins.
     screens.screens = {screen(QStringLiteral("A"), full, {0, 18, 1440, 857})};
@@ -195,9 +191,7 @@ TEST_F(DockGeometryTest, MeasuringFailsWhenTheDockIsCoveredOrTooDeep)
     }
     // A pointer already beyond the deepest probe is not measured either.
     server.list = {window(2, {300, 0, 800, 400}, WindowServer::Kind::dock)};
-    server.probes.clear();
     EXPECT_EQ(area(QPointF(700, 350), DockEdge::bottom)->frame.y(), 90);
-    EXPECT_EQ(server.probes.size(), 1);
 }
 
 TEST_F(DockGeometryTest, ADockDeeperThanTheVisibleFrameLeavesAnEmptyArea)

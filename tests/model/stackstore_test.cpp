@@ -353,10 +353,11 @@ TEST_F(StackStoreTest, RemovingSavesEvenWhenNothingMatched)
     store->remove(first);
     EXPECT_EQ(store->entries().size(), 1);
     EXPECT_EQ(storedArray().size(), 1);
-    const auto before = stamp();
+    // Another writer stored a list of its own meanwhile; the store's list goes over it.
+    writeEntries(QByteArray("[]"));
     store->remove(QUuid::createUuid());
     EXPECT_EQ(store->entries().size(), 1);
-    EXPECT_NE(stamp(), before);
+    EXPECT_EQ(storedArray().size(), 1);
 }
 
 TEST_F(StackStoreTest, RefreshOfUnchangedAppsReloadsNoIconAndWritesNothing)

@@ -94,6 +94,28 @@ TEST_F(DefaultsTest, RemovingFromAMissingDomainCreatesNoFile)
     EXPECT_TRUE(defaults.dictionary().isEmpty());
 }
 
+TEST_F(DefaultsTest, SettingTheStoredValueAgainLeavesTheFileAlone)
+{
+    Defaults defaults(domain);
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("wanted"), true));
+    const QString file = Defaults::fileFor(domain);
+    const auto before = FileStamp::of(file);
+    ASSERT_TRUE(before);
+
+    // Another instance, as the next start of the stack would make it.
+    EXPECT_TRUE(Defaults(domain).setValue(QStringLiteral("wanted"), true));
+    EXPECT_EQ(FileStamp::of(file), before) << "rewritten though nothing changed";
+
+    EXPECT_TRUE(Defaults(domain).setValue(QStringLiteral("wanted"), false));
+    EXPECT_NE(FileStamp::of(file), before);
+    EXPECT_EQ(stored().value(QStringLiteral("wanted")), false);
+
+    // The same text as a number is another value.
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("size"), QStringLiteral("48")));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("size"), qint64(48)));
+    EXPECT_EQ(stored().value(QStringLiteral("size")).typeId(), QMetaType::LongLong);
+}
+
 TEST_F(DefaultsTest, InstancesSeeEachOthersWrites)
 {
     Defaults first(domain);

@@ -42,10 +42,12 @@ QString InstanceChannelFixture::identifier()
 std::unique_ptr<InstanceChannel> InstanceChannelFixture::claim()
 {
     auto channel = InstanceChannel::claim(bundle(), identifier());
-    if (channel)
+    if (channel) {
+        channel->publishOnBus();
         QObject::connect(channel.get(), &InstanceChannel::requested, [this](const LaunchRequest &request) {
             m_requests.append(request);
         });
+    }
     return channel;
 }
 

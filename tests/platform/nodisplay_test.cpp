@@ -14,7 +14,6 @@ TEST(NoWindowServer, AnswersNothingWithoutADisplay)
     ASSERT_TRUE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run with DISPLAY unset";
     EXPECT_FALSE(WindowServerX11::connect());
     EXPECT_TRUE(WindowServer::system().windows().isEmpty());
-    EXPECT_FALSE(WindowServer::system().windowAt(QPointF(0, 0)));
     EXPECT_FALSE(WindowServer::system().hideApplication(::getpid()));
     EXPECT_FALSE(WindowServer::system().activateApplication(::getpid()));
 }

@@ -105,7 +105,7 @@ TEST_F(ScaledX11, WindowFramesAreInPointsWhereQtPutTheWindows)
     ASSERT_TRUE(windowFrame);
     EXPECT_EQ(windowFrame->frame, QRectF(760, 360, 120, 80));
     EXPECT_EQ(windowFrame->frame, ScreenPlane::current().toProgram(QRectF(window.geometry())));
-    EXPECT_EQ(WindowServer::system().windowAt(QPointF(800, 400)), window.winId());
+    EXPECT_EQ(WindowServer::windowAt(WindowServer::system().windows(), QPointF(800, 400)), window.winId());
 }
 
 TEST_F(ScaledX11, AnAutoHidingDockIsMeasuredInPoints)

@@ -185,19 +185,21 @@ TEST_F(X11Windows, WindowAtAnswersTheFrontmostWindowUnderThePoint)
     const xcb_window_t dock = makeDock(200, 150, 75);
     const xcb_window_t above = makeWindow(QRect(250, rootHeight() - 40, 50, 40));
 
-    EXPECT_EQ(server->windowAt(QPointF(210, 10)), dock);
-    EXPECT_EQ(server->windowAt(QPointF(260, 10)), above);
-    EXPECT_EQ(server->windowAt(QPointF(260, 40)), dock);
+    const QList<WindowServer::Window> windows = server->windows();
+    const auto at = [&](const QPointF &point) { return WindowServer::windowAt(windows, point); };
+    EXPECT_EQ(at(QPointF(210, 10)), dock);
+    EXPECT_EQ(at(QPointF(260, 10)), above);
+    EXPECT_EQ(at(QPointF(260, 40)), dock);
     // The Dock's top edge lies outside it, its bottom edge inside.
-    EXPECT_EQ(server->windowAt(QPointF(210, 74.5)), dock);
-    EXPECT_NE(server->windowAt(QPointF(210, 75)), dock);
-    EXPECT_EQ(server->windowAt(QPointF(210, 0)), dock);
+    EXPECT_EQ(at(QPointF(210, 74.5)), dock);
+    EXPECT_NE(at(QPointF(210, 75)), dock);
+    EXPECT_EQ(at(QPointF(210, 0)), dock);
     // The process's own window server is this one.
-    EXPECT_EQ(WindowServer::system().windowAt(QPointF(260, 10)), above);
+    EXPECT_EQ(WindowServer::windowAt(WindowServer::system().windows(), QPointF(260, 10)), above);
 
     xcb_unmap_window(connection, above);
     sync();
-    EXPECT_EQ(server->windowAt(QPointF(260, 10)), dock);
+    EXPECT_EQ(WindowServer::windowAt(server->windows(), QPointF(260, 10)), dock);
 }
 
 TEST_F(X11Windows, HideAsksToIconifyEveryWindowOfTheProcess)

@@ -27,6 +27,8 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     const auto channel = InstanceChannel::claim(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (channel)
+        channel->publishOnBus();
     std::printf("%s\n", channel ? "primary" : "secondary");
     std::fflush(stdout);
     return channel ? app.exec() : 0;
