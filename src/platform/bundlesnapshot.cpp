@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/bundlesnapshot.h"
 
+#include "platform/libcrypto.h"
 #include "platform/systemerror.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +46,7 @@ struct Listing {
 class FileHasher {
 public:
     FileHasher()
-        : m_ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+        : m_ctx(LibCrypto::EVP_MD_CTX_new())
         , m_buffer(kReadChunk)
     {
     }
@@ -60,7 +60,7 @@ public:
         if (!S_ISREG(info.st_mode))
             fail(relative + QStringLiteral(" changed while it was read"), EAGAIN);
         ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1)
+        if (!m_ctx || LibCrypto::EVP_DigestInit_ex(m_ctx.get(), LibCrypto::EVP_sha256(), nullptr) != 1)
             fail(QStringLiteral("hashing ") + relative, ENOMEM);
         for (;;) {
             const ssize_t got = ::read(fd.get(), m_buffer.data(), m_buffer.size());
@@ -70,16 +70,16 @@ public:
                 fail(QStringLiteral("reading ") + relative);
             if (got == 0)
                 break;
-            EVP_DigestUpdate(m_ctx.get(), m_buffer.data(), static_cast<std::size_t>(got));
+            LibCrypto::EVP_DigestUpdate(m_ctx.get(), m_buffer.data(), static_cast<std::size_t>(got));
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
-        EVP_DigestFinal_ex(m_ctx.get(), digest, &size);
+        LibCrypto::EVP_DigestFinal_ex(m_ctx.get(), digest, &size);
         return QByteArray(reinterpret_cast<const char *>(digest), size);
     }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> m_ctx;
+    std::unique_ptr<EVP_MD_CTX, LibCrypto::Free> m_ctx;
     std::vector<char> m_buffer;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/bundlesnapshot.h"
 #include "platform/codedirectory.h"
 #include "platform/coderesources.h"
+#include "platform/libcrypto.h"
 #include "platform/makersignature.h"
 #include "platform/paths.h"
 #include "platform/plistcodec.h"
@@ -16,10 +17,6 @@
 #include <QMap>
 #include <QSet>
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <cerrno>
 #include <memory>
@@ -38,9 +35,9 @@ const QString kDirectoryName = QStringLiteral("CodeDirectory");
 const QString kSignatureName = QStringLiteral("CodeSignature");
 
 struct Ssl {
-    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-    void operator()(BIO *bio) const { BIO_free(bio); }
+    void operator()(EVP_MD_CTX *ctx) const { LibCrypto::EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_PKEY *key) const { LibCrypto::EVP_PKEY_free(key); }
+    void operator()(BIO *bio) const { LibCrypto::BIO_free(bio); }
 };
 using MdContext = std::unique_ptr<EVP_MD_CTX, Ssl>;
 using Key = std::unique_ptr<EVP_PKEY, Ssl>;
@@ -81,7 +78,7 @@ QByteArray sha256(const QByteArray &data)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    EVP_Digest(data.constData(), static_cast<std::size_t>(data.size()), digest, &size, EVP_sha256(), nullptr);
+    LibCrypto::EVP_Digest(data.constData(), static_cast<std::size_t>(data.size()), digest, &size, LibCrypto::EVP_sha256(), nullptr);
     return QByteArray(reinterpret_cast<const char *>(digest), size);
 }
 
@@ -127,10 +124,10 @@ Key parsePrivateKey(const QByteArray &pem)
 {
     // A key that asks for a passphrase is refused rather than prompting on a terminal.
     const auto noPassphrase = [](char *, int, int, void *) { return -1; };
-    const std::unique_ptr<BIO, Ssl> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
-    Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr) : nullptr);
-    ERR_clear_error();
-    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
+    const std::unique_ptr<BIO, LibCrypto::Free> bio(LibCrypto::BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    Key key(bio ? LibCrypto::PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr) : nullptr);
+    LibCrypto::ERR_clear_error();
+    if (!key || LibCrypto::EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
         throw std::runtime_error("the signing key is not an unencrypted Ed25519 private key in PEM form");
     return key;
 }
@@ -139,8 +136,8 @@ QByteArray rawPublicKey(EVP_PKEY *key)
 {
     unsigned char raw[MakerSignature::publicKeySize];
     std::size_t size = sizeof raw;
-    if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != sizeof raw) {
-        ERR_clear_error();
+    if (LibCrypto::EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != sizeof raw) {
+        LibCrypto::ERR_clear_error();
         throw std::runtime_error("the signing key has no usable public half");
     }
     return QByteArray(reinterpret_cast<const char *>(raw), MakerSignature::publicKeySize);
@@ -148,13 +145,13 @@ QByteArray rawPublicKey(EVP_PKEY *key)
 
 QByteArray signEd25519(EVP_PKEY *key, const QByteArray &message)
 {
-    const MdContext ctx(EVP_MD_CTX_new());
+    const MdContext ctx(LibCrypto::EVP_MD_CTX_new());
     unsigned char signature[MakerSignature::signatureSize];
     std::size_t size = sizeof signature;
     const auto *bytes = reinterpret_cast<const unsigned char *>(message.constData());
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1
-        || EVP_DigestSign(ctx.get(), signature, &size, bytes, static_cast<std::size_t>(message.size())) != 1) {
-        ERR_clear_error();
+    if (!ctx || LibCrypto::EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1
+        || LibCrypto::EVP_DigestSign(ctx.get(), signature, &size, bytes, static_cast<std::size_t>(message.size())) != 1) {
+        LibCrypto::ERR_clear_error();
         throw std::runtime_error("the signing key could not sign");
     }
     return QByteArray(reinterpret_cast<const char *>(signature), static_cast<qsizetype>(size));
@@ -316,7 +313,8 @@ Verification verify(const QString &bundle, const QByteArray &makerPublicKey)
     // OpenSSL keeps per-thread state until the thread ends, and the threads that check bundles
     // (the bundle work queue's among them) may outlive OpenSSL's own clean-up at exit, which
     // would leave that state behind unreachable.
-    OPENSSL_thread_stop();
+    if (LibCrypto::library().isOpen())
+        LibCrypto::OPENSSL_thread_stop();
     result.valid = result.problem.isEmpty();
     if (!result.valid)
         result.signedByMaker = false;

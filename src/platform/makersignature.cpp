@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/makersignature.h"
 
+#include "platform/libcrypto.h"
 #include "platform/plistfields.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -44,13 +43,13 @@ bool MakerSignature::verifies(const QByteArray &message) const
 {
     if (publicKey.size() != publicKeySize || signature.size() != signatureSize)
         return false;
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(publicKey), publicKeySize), EVP_PKEY_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
-        && EVP_DigestVerify(ctx.get(), bytes(signature), signatureSize, bytes(message),
+    const std::unique_ptr<EVP_PKEY, LibCrypto::Free> key(
+        LibCrypto::EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(publicKey), publicKeySize));
+    const std::unique_ptr<EVP_MD_CTX, LibCrypto::Free> ctx(LibCrypto::EVP_MD_CTX_new());
+    const bool ok = key && ctx && LibCrypto::EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && LibCrypto::EVP_DigestVerify(ctx.get(), bytes(signature), signatureSize, bytes(message),
                             static_cast<std::size_t>(message.size()))
             == 1;
-    ERR_clear_error();
+    LibCrypto::ERR_clear_error();
     return ok;
 }

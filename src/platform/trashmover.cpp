@@ -2,13 +2,13 @@
 #include "platform/trashmover.h"
 
 #include "platform/folders.h"
+#include "platform/libgio.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <gio/gio.h>
 
 #include <memory>
 #include <optional>
@@ -25,9 +25,6 @@
 #ifdef UMBEL_LEAK_CHECKS
 #include <sanitizer/lsan_interface.h>
 #endif
-
-// Exported by GLib since 2.60 for its own test isolation, but declared only in a private header.
-extern "C" void g_set_user_dirs(const gchar *first_dir_type, ...) G_GNUC_NULL_TERMINATED;
 
 namespace {
 
@@ -65,7 +62,7 @@ QString findIn(const QString &folder, const QString &name, FileIdentity identity
 }
 
 struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { LibGio::g_object_unref(object); }
 };
 
 } // namespace
@@ -84,11 +81,11 @@ QString moveToTrash(const QString &path)
     const std::optional<QString> folder = Trash::filesFolder(item);
     const std::optional<FileIdentity> identity = identityOf(item);
 
-    const std::unique_ptr<GFile, ObjectUnref> file(g_file_new_for_path(QFile::encodeName(item).constData()));
+    const std::unique_ptr<GFile, ObjectUnref> file(LibGio::g_file_new_for_path(QFile::encodeName(item).constData()));
     GError *error = nullptr;
-    if (!g_file_trash(file.get(), nullptr, &error)) {
+    if (!LibGio::g_file_trash(file.get(), nullptr, &error)) {
         const QString message = QString::fromUtf8(error->message);
-        g_error_free(error);
+        LibGio::g_error_free(error);
         throw Failure(message);
     }
     if (!folder || !identity)
@@ -102,13 +99,13 @@ void resetForTesting()
     const QByteArray data = QFile::encodeName(Folders::applicationSupport());
     // GLib keeps the replaced texts alive on purpose (callers may hold them), so they are no
     // leak of ours.
-    const gchar *oldHome = g_get_home_dir();
-    const gchar *oldData = g_get_user_data_dir();
-    g_set_user_dirs("HOME", home.constData(), "XDG_DATA_HOME", data.constData(), nullptr);
+    const gchar *oldHome = LibGio::g_get_home_dir();
+    const gchar *oldData = LibGio::g_get_user_data_dir();
+    LibGio::g_set_user_dirs("HOME", home.constData(), "XDG_DATA_HOME", data.constData(), nullptr);
 #ifdef UMBEL_LEAK_CHECKS
-    if (g_get_home_dir() != oldHome)
+    if (LibGio::g_get_home_dir() != oldHome)
         __lsan_ignore_object(oldHome);
-    if (g_get_user_data_dir() != oldData)
+    if (LibGio::g_get_user_data_dir() != oldData)
         __lsan_ignore_object(oldData);
 #else
     Q_UNUSED(oldHome)

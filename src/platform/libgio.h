@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/lazylibrary.h"
+
+#include <gio/gio.h>
+
+// Exported by GLib since 2.60 for its own test isolation, but declared only in a private header.
+extern "C" void g_set_user_dirs(const gchar *first_dir_type, ...) G_GNUC_NULL_TERMINATED;
+
+/** The functions of GIO (and the GLib libraries it needs) that Umbel calls, each opening the
+ *  library at the first call: a stack uses the Trash only when asked to. */
+namespace LibGio {
+
+LazyLibrary &library();
+
+UMBEL_LAZY_FUNCTION(library(), g_error_free)
+UMBEL_LAZY_FUNCTION(library(), g_file_new_for_path)
+UMBEL_LAZY_FUNCTION(library(), g_file_trash)
+UMBEL_LAZY_FUNCTION(library(), g_get_home_dir)
+UMBEL_LAZY_FUNCTION(library(), g_get_user_data_dir)
+UMBEL_LAZY_FUNCTION(library(), g_object_unref)
+UMBEL_LAZY_FUNCTION(library(), g_set_user_dirs)
+
+} // namespace LibGio
