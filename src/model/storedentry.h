@@ -22,14 +22,7 @@ struct StoredEntry {
     bool operator==(const StoredEntry &) const = default;
 
     /** A stored list as far as it reads. */
-    struct Decoded {
-        QList<StoredEntry> entries;
-        /** False when a part could not be read and is therefore not in `entries`: the whole
-         *  text, an element, or a bookmark (its entry is kept without it). */
-        bool complete = true;
-
-        bool operator==(const Decoded &) const = default;
-    };
+    struct Decoded;
 
     /** Compact UTF-8 JSON: upper-case 8-4-4-4-12 ids, bookmarks in standard Base64. */
     static QByteArray encode(const QList<StoredEntry> &entries);
@@ -37,4 +30,14 @@ struct StoredEntry {
      *  itself. An element needs a UUID "id" and text "path" and "name"; a "bookmark" is
      *  Base64 text (line breaks and blanks allowed) or null. Other keys are ignored. */
     static Decoded decode(const QByteArray &json);
+};
+
+// Defined once StoredEntry is complete: clang compares lists only of complete types.
+struct StoredEntry::Decoded {
+    QList<StoredEntry> entries;
+    /** False when a part could not be read and is therefore not in `entries`: the whole text,
+     *  an element, or a bookmark (its entry is kept without it). */
+    bool complete = true;
+
+    bool operator==(const Decoded &) const = default;
 };

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/bookmark.h"
 
+#include "platform/bookmarkformat.h"
 #include "platform/filestamp.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 
-#include <QDataStream>
 #include <QFile>
-#include <QIODevice>
 #include <QList>
 #include <QSet>
 
@@ -20,45 +19,10 @@
 
 namespace {
 
-constexpr char magic[] = "UMBK";
-// 1: path, device, inode, name. 2 adds the birth time, which an inode number reused by a new
-// item does not share.
-constexpr quint16 firstVersion = 1;
-constexpr quint16 currentVersion = 2;
 // Deep enough for a folder of folders of apps, shallow enough to stay quick in a full Trash.
 constexpr int searchDepth = 3;
 
-struct Record {
-    quint16 version = currentVersion;
-    QString path;
-    quint64 device = 0;
-    quint64 inode = 0;
-    std::optional<qint64> birthTime;
-    QString name;
-};
-
-std::optional<Record> decode(const QByteArray &bytes)
-{
-    if (!bytes.startsWith(magic))
-        return std::nullopt;
-    QDataStream stream(bytes.sliced(qsizetype(sizeof magic) - 1));
-    stream.setVersion(QDataStream::Qt_6_0);
-    Record record;
-    stream >> record.version >> record.path >> record.device >> record.inode;
-    if (record.version == currentVersion) {
-        bool known = false;
-        qint64 birthTime = 0;
-        stream >> known >> birthTime;
-        if (known)
-            record.birthTime = birthTime;
-    }
-    stream >> record.name;
-    if (stream.status() != QDataStream::Ok || !stream.atEnd()
-        || (record.version != firstVersion && record.version != currentVersion)
-        || !record.path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    return record;
-}
+using BookmarkFormat::Record;
 
 /** The device and inode must match, and the birth time where both sides know it. Without
  *  one, the name decides: an item that got a freed inode number is rarely named like the
@@ -142,23 +106,19 @@ QByteArray create(const QString &path)
     const auto info = clean.startsWith(QLatin1Char('/')) ? FileStamp::of(clean) : std::nullopt;
     if (!info)
         return {};
-    QByteArray bytes(magic);
-    QDataStream stream(&bytes, QIODevice::WriteOnly | QIODevice::Append);
-    stream.setVersion(QDataStream::Qt_6_0);
-    stream << currentVersion << clean << info->device << info->inode << info->birthTime.has_value()
-           << info->birthTime.value_or(0) << Paths::lastComponent(clean);
-    return bytes;
+    return BookmarkFormat::encode({BookmarkFormat::currentVersion, clean, info->device, info->inode, info->birthTime,
+                                   Paths::lastComponent(clean)});
 }
 
 std::optional<Resolution> resolve(const QByteArray &bookmark)
 {
-    const auto record = decode(bookmark);
+    const auto record = BookmarkFormat::decode(bookmark);
     if (!record)
         return std::nullopt;
     const auto present = FileStamp::of(record->path);
     // The recorded name is that of the recorded path.
     if (present && sameItem(*present, record->name, *record))
-        return Resolution{record->path, record->version != currentVersion};
+        return Resolution{record->path, record->version != BookmarkFormat::currentVersion};
     QSet<QPair<quint64, quint64>> visited;
     for (const QString &root : searchRoots(record->path)) {
         if (const auto found = searchBelow(root, *record, visited))

@@ -5,13 +5,13 @@
 #include "platform/boundedfile.h"
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
+#include "platform/pngheader.h"
 #include "platform/pngimage.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <atomic>
 #include <cmath>
@@ -56,16 +56,6 @@ qsizetype bestIndex(const QList<int> &widths, int pixels)
     return best;
 }
 
-/** The width a PNG declares in its header, or 0 when the bytes are no PNG. */
-int pngWidth(const QByteArray &data)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (data.size() < 24 || !data.startsWith(signature))
-        return 0;
-    const auto *header = reinterpret_cast<const uchar *>(data.constData());
-    return int(qFromBigEndian<quint32>(header + 16));
-}
-
 /** The best image of an .icns file for `pixels`. Modern files hold PNGs of up to 1024 pixels:
  *  only the chosen one is decoded. Older files hold small images in legacy encodings, which
  *  Qt's icns plugin decodes. */
@@ -78,9 +68,9 @@ QImage bestImage(const QString &file, int pixels)
     QList<QByteArray> pngs;
     QList<int> widths;
     for (const IcnsFile::Element &element : IcnsFile::decode(input.data())) {
-        if (const int width = pngWidth(element.png); width > 0) {
+        if (const std::optional<QSize> size = PngHeader::size(element.png)) {
             pngs.append(element.png);
-            widths.append(width);
+            widths.append(size->width());
         }
     }
     if (const qsizetype best = bestIndex(widths, pixels); best >= 0) {

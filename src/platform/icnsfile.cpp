@@ -2,6 +2,7 @@
 #include "platform/icnsfile.h"
 
 #include "platform/boundedfile.h"
+#include "platform/pngheader.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -26,17 +27,6 @@ QByteArray header(const QByteArray &type, qsizetype length)
 quint32 lengthAt(const QByteArray &bytes, qsizetype offset)
 {
     return qFromBigEndian<quint32>(bytes.constData() + offset + 4);
-}
-
-/** Width and height from a PNG's IHDR chunk, which the format requires to come first. */
-bool pngSize(const QByteArray &png, quint32 &width, quint32 &height)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
-        return false;
-    width = qFromBigEndian<quint32>(png.constData() + 16);
-    height = qFromBigEndian<quint32>(png.constData() + 20);
-    return true;
 }
 
 [[noreturn]] void fail(const IconsetImage &image, const QString &problem)
@@ -74,14 +64,12 @@ QList<Element> fromIconset(const QString &iconsetFolder)
             fail(image, QStringLiteral("missing"));
         if (file.error)
             fail(image, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(file.error))));
-        const QByteArray &png = file.data;
-        quint32 width = 0;
-        quint32 height = 0;
-        if (!pngSize(png, width, height))
+        const std::optional<QSize> size = PngHeader::size(file.data);
+        if (!size)
             fail(image, QStringLiteral("not a PNG image"));
-        if (width != quint32(image.pixels) || height != quint32(image.pixels))
-            fail(image, QStringLiteral("%1x%2 pixels, expected %3x%3").arg(width).arg(height).arg(image.pixels));
-        elements.append({image.type, png});
+        if (*size != QSize(image.pixels, image.pixels))
+            fail(image, QStringLiteral("%1x%2 pixels, expected %3x%3").arg(size->width()).arg(size->height()).arg(image.pixels));
+        elements.append({image.type, file.data});
     }
     return elements;
 }

@@ -66,7 +66,17 @@ std::optional<QVariant> fromDict(plist_t node)
     return result;
 }
 
-QDateTime fromPlistDate(plist_t node)
+/** The whole seconds of a time in milliseconds since 2001, rounded down so that dates before
+ *  2001 do not move forward; nothing when they lie outside what a property list holds. */
+std::optional<int32_t> wholeSeconds(qint64 msecs)
+{
+    const qint64 sec = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(sec);
+}
+
+std::optional<QDateTime> fromPlistDate(plist_t node)
 {
     int32_t sec = 0;
     int32_t usec = 0;
@@ -74,6 +84,11 @@ QDateTime fromPlistDate(plist_t node)
     // The library reports the fraction of a date before 2001 as a positive amount.
     const qint64 fraction = (usec + 500) / 1000;
     const qint64 msecs = qint64(sec) * 1000 + (sec < 0 ? -fraction : fraction);
+    // Binary dates keep fractions that XML rounds down: one a fraction of a second before the
+    // earliest whole second would read but never write back, and no later change of its
+    // preferences domain could be saved.
+    if (!wholeSeconds(msecs))
+        return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(plistEpochMSecs + msecs, Qt::UTC);
 }
 
@@ -107,7 +122,9 @@ std::optional<QVariant> fromNode(plist_t node)
         return QVariant(QByteArray(bytes, qsizetype(length)));
     }
     case PLIST_DATE:
-        return QVariant(fromPlistDate(node));
+        if (const std::optional<QDateTime> date = fromPlistDate(node))
+            return QVariant(*date);
+        return std::nullopt;
     case PLIST_ARRAY:
         return fromArray(node);
     case PLIST_DICT:
@@ -124,12 +141,8 @@ Node toDate(const QDateTime &date)
 {
     if (!date.isValid())
         return nullptr;
-    // XML keeps whole seconds; round down so that dates before 2001 do not move forward.
-    const qint64 msecs = date.toMSecsSinceEpoch() - plistEpochMSecs;
-    const qint64 sec = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
-    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
-        return nullptr;
-    return Node(plist_new_date(int32_t(sec), 0));
+    const std::optional<int32_t> sec = wholeSeconds(date.toMSecsSinceEpoch() - plistEpochMSecs);
+    return sec ? Node(plist_new_date(*sec, 0)) : nullptr;
 }
 
 Node toString(const QString &text)

@@ -16,8 +16,8 @@ inline constexpr qsizetype maxSize = 8 << 20;
  *  being 1: far beyond any real list, far below what recursion on a thread's stack bears. */
 inline constexpr int maxDepth = 256;
 
-/** Parses XML or binary property-list data; nothing when it is not a property list or lies
- *  beyond the limits above. */
+/** Parses XML or binary property-list data; nothing when it is not a property list, lies
+ *  beyond the limits above or holds a date that toXml() could not write. */
 std::optional<QVariant> parse(const QByteArray &data);
 /** Serialises as an XML property list; nothing when the value holds a type plists lack or
  *  nests deeper than maxDepth. */

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 
 namespace {
@@ -90,6 +91,14 @@ QByteArray binaryChain(int levels, int fanOut)
     }
     objects.append(QByteArray(1, char(0xA0)));
     return binaryLayout(objects, refSize);
+}
+
+/** A binary property list of one date, `seconds` after 2001-01-01 UTC. */
+QByteArray binaryDate(double seconds)
+{
+    QByteArray date(1, char(0x33));
+    appendBigEndian(date, std::bit_cast<quint64>(seconds), 8);
+    return binaryLayout({date}, 1);
 }
 
 QVariant nestedLists(int depth)
@@ -241,6 +250,29 @@ TEST(PlistCodec, NestingIsLimitedInBothFormatsBeforeParsing)
     for (const Case &c : cases) {
         const std::optional<QVariant> parsed = PlistCodec::parse(c.data);
         EXPECT_EQ(parsed.has_value(), c.parses) << c.name;
+    }
+}
+
+TEST(PlistCodec, ReadsOnlyDatesItCanWriteBack)
+{
+    // A preferences domain is written back whole on every change: a date that read but could
+    // not be written kept the domain from ever changing again.
+    struct Case {
+        double seconds;
+        const char *written; // nullptr: the list is refused
+    };
+    const Case cases[] = {
+        {-2147483648.0, "1932-12-13T20:45:52Z"},
+        // Its whole second, which XML keeps, lies before the earliest date a list can hold.
+        {-2147483648.5, nullptr},
+        {2147483647.75, "2069-01-19T03:14:07Z"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QVariant> parsed = PlistCodec::parse(binaryDate(c.seconds));
+        ASSERT_EQ(parsed.has_value(), c.written != nullptr) << c.seconds;
+        if (c.written) {
+            EXPECT_EQ(roundTrip(*parsed), utc(c.written)) << c.seconds;
+        }
     }
 }
 
