@@ -10,6 +10,8 @@
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
 #include "platform/docktile.h"
+#include "platform/entrydocktile.h"
+#include "platform/fileicons.h"
 #include "platform/instancechannel.h"
 #include "platform/instanceforwarder.h"
 #include "platform/log.h"
@@ -18,11 +20,15 @@
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
+
+// Docks draw launchers up to this size; the bundle's icon is rendered so for a new entry.
+constexpr double entryIconSide = 256;
 
 QString infoText(const std::optional<QVariantMap> &info, const QString &key)
 {
@@ -61,13 +67,18 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
     const QString identifier = infoText(info, QStringLiteral("CFBundleIdentifier"));
     const QString desktopId = DesktopId::fromBundleIdentifier(identifier);
     nameTheApplication(desktopId, infoText(info, QStringLiteral("CFBundleShortVersionString")));
-    // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
-    // --refresh-dock-name asks for nothing more.
-    ApplicationEntry::write({desktopId, StackIdentity::nameIn(info.value_or(QVariantMap())),
-                             bundle + QStringLiteral("/Contents/MacOS/Umbel")});
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
+    // --refresh-dock-name asks for nothing more. The icon is the bundle's own until the running
+    // stack draws its tile.
+    const ApplicationEntry entry(desktopId);
+    const QString icon = entry.iconPath();
+    if (!icon.isEmpty() && !QFileInfo::exists(icon))
+        entry.writeIcon(FileIcons::icon(bundle, entryIconSide / FileIcons::pointSize));
+    ApplicationEntry::write({desktopId, StackIdentity::nameIn(info.value_or(QVariantMap())),
+                             bundle + QStringLiteral("/Contents/MacOS/Umbel"), icon});
     // Another start may have become the bundle's process since the forward above found none.
     const std::unique_ptr<InstanceChannel> channel = InstanceChannel::claim(bundle, identifier);
     const LaunchRequest start = InstanceForwarder::startRequest(arguments, pointer);
@@ -81,14 +92,14 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
     QObject::connect(channel.get(), &InstanceChannel::requested, &delegate,
                      [&delegate](const LaunchRequest &request) { delegate.handle(request); });
     // Both talk to other processes (the bus, the tray's host) and can wait for the panel.
-    delegate.setAfterStart([&channel, &delegate] {
+    delegate.setAfterStart([&channel, &delegate, &entry] {
         channel->publishOnBus();
         std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
         if (tray) {
             tray->setMenu(&delegate.dockTileMenu());
             tray->setOnClicked([&delegate] { delegate.dockTileClicked(); });
         }
-        DockTile::install(std::move(tray));
+        DockTile::install(std::make_unique<EntryDockTile>(entry, std::move(tray)));
     });
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &application, [](int) { QCoreApplication::quit(); });

@@ -9,12 +9,25 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/pngimage.h"
 
 #include <QDir>
 
 namespace {
 // An entry is a few lines; a larger file there is not ours to compare.
 constexpr qint64 entryLimit = 1 << 20;
+bool replaceFile(const QString &file, const QByteArray &bytes, const QString &what)
+{
+    try {
+        QDir().mkpath(Paths::parent(file));
+        FileContents::replace(file, bytes);
+        return true;
+    } catch (const Error &error) {
+        Log::note(what + QStringLiteral(" not written: ") + Log::path(file) + QStringLiteral(": ") + error.description());
+        return false;
+    }
+}
+
 } // namespace
 
 ApplicationEntry::ApplicationEntry(QString desktopId)
@@ -27,6 +40,22 @@ QString ApplicationEntry::path() const
     if (!Defaults::isValidDomain(m_desktopId))
         return {};
     return Paths::join(Folders::applicationSupport(), QStringLiteral("applications/") + m_desktopId + QStringLiteral(".desktop"));
+}
+
+QString ApplicationEntry::iconPath() const
+{
+    if (!Defaults::isValidDomain(m_desktopId))
+        return {};
+    return Paths::join(Folders::applicationSupport(), QStringLiteral("umbel/icons/") + m_desktopId + QStringLiteral(".png"));
+}
+
+bool ApplicationEntry::writeIcon(const QImage &image) const
+{
+    const QString file = iconPath();
+    const QByteArray png = PngImage::encode(image);
+    if (file.isEmpty() || png.isEmpty())
+        return false;
+    return replaceFile(file, png, QStringLiteral("icon"));
 }
 
 QByteArray ApplicationEntry::contents(const Fields &fields)
@@ -46,7 +75,9 @@ QByteArray ApplicationEntry::contents(const Fields &fields)
                                         "Categories=Utility;\n")
                              .arg(escapedValue(fields.name), escapedValue(exec), escapedValue(fields.executable),
                                   escapedValue(fields.desktopId));
-    return text.toUtf8();
+    if (fields.icon.isEmpty())
+        return text.toUtf8();
+    return (text + QStringLiteral("Icon=") + escapedValue(fields.icon) + u'\n').toUtf8();
 }
 
 bool ApplicationEntry::write(const Fields &fields)
@@ -58,13 +89,5 @@ bool ApplicationEntry::write(const Fields &fields)
     const BoundedFile::Reading current = BoundedFile::read(file, entryLimit);
     if (!current.error && current.data == wanted)
         return true;
-    try {
-        QDir().mkpath(Paths::parent(file));
-        FileContents::replace(file, wanted);
-        return true;
-    } catch (const Error &error) {
-        Log::note(QStringLiteral("desktop entry not written: ") + Log::path(file) + QStringLiteral(": ")
-                  + error.description());
-        return false;
-    }
+    return replaceFile(file, wanted, QStringLiteral("desktop entry"));
 }

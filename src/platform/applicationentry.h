@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 /** The desktop entry through which docks and launchers show an application bundle:
@@ -15,12 +16,21 @@ public:
         QString name;
         /** The bundle's executable, started with the files dropped on the launcher. */
         QString executable;
+        /** The icon's absolute path (iconPath()); none when empty. */
+        QString icon;
     };
 
     explicit ApplicationEntry(QString desktopId);
 
     /** The entry's file; empty for an id that cannot name one. */
     QString path() const;
+    /** The PNG the entry shows, outside the bundle, so that replacing it redraws the dock's
+     *  tile at once (a themed icon name would not be read again):
+     *  $XDG_DATA_HOME/umbel/icons/<desktop id>.png; empty for an id that cannot name one. */
+    QString iconPath() const;
+    /** Replaces the icon in one step, so a dock never reads half of it. False when it could
+     *  not be written (logged). */
+    bool writeIcon(const QImage &image) const;
     /** The entry's text for these fields. */
     static QByteArray contents(const Fields &fields);
     /** Writes the entry unless it already reads exactly so; in one step, so a dock never

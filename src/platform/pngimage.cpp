@@ -31,4 +31,26 @@ QImage decode(const QByteArray &data, int maximumSide)
     return image;
 }
 
+QByteArray encode(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(rgba.width());
+    png.height = png_uint_32(rgba.height());
+    png.format = PNG_FORMAT_RGBA;
+    const auto stride = png_int_32(rgba.bytesPerLine());
+    png_alloc_size_t size = 0;
+    // The first call only measures.
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.constBits(), stride, nullptr))
+        return {};
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.constBits(), stride, nullptr))
+        return {};
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
 } // namespace PngImage

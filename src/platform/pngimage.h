@@ -11,4 +11,7 @@ namespace PngImage {
 /** The image, straight alpha, 8 bits a channel; null when the bytes are no PNG, are damaged,
  *  or declare a side longer than `maximumSide` pixels. */
 QImage decode(const QByteArray &data, int maximumSide);
+/** The image as PNG bytes (8 bits a channel, with alpha); empty for a null image or when
+ *  libpng refuses it. */
+QByteArray encode(const QImage &image);
 } // namespace PngImage

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/stackstore.h"
+#include "platform/applicationentry.h"
 #include "platform/defaults.h"
+#include "platform/desktopentryformat.h"
 #include "platform/applicationbundle.h"
 #include "platform/desktopid.h"
 #include "stackprocess.h"
@@ -24,6 +26,13 @@ const QPoint awayFromDock(300, 200);
 
 const QRegularExpression shown(QStringLiteral("^Umbel: panel: shown at (-?\\d+), (-?\\d+), (\\d+)×(\\d+) pt$"));
 const QRegularExpression dockCheck(QStringLiteral("^Umbel: dock check: sender (.*), mouse in Dock strip (true|false)$"));
+
+/** The file's bytes; empty when it cannot be read. */
+QByteArray contentsOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class ApplicationTest : public TestHome {
 protected:
@@ -206,6 +215,15 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
     EXPECT_EQ(StackStore::storedPaths(identifier), apps.mid(0, 2));
     EXPECT_FALSE(stack->lines().mid(from).filter(shown).size());
 
+    // The dock shows the icon file the entry names, drawn by the running stack.
+    const ApplicationEntry entry(desktopId);
+    EXPECT_EQ(DesktopEntryFormat::keys(contentsOf(entry.path())).value(QStringLiteral("Icon")), entry.iconPath());
+    QByteArray icon;
+    EXPECT_TRUE(DesktopSession::waitFor([&] {
+        icon = contentsOf(entry.iconPath());
+        return !icon.isEmpty();
+    }));
+
     pointAt(onDock);
     from = stack->lines().size();
     callApplication(QStringLiteral("Open"), {QStringLiteral("['%1', '%2']")
@@ -213,6 +231,8 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
                                              QStringLiteral("{}")});
     expectPanelBeside(onDock, from);
     EXPECT_EQ(StackStore::storedPaths(identifier), apps);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return contentsOf(entry.iconPath()) != icon; }))
+        << "the dock's icon shows the third app";
 
     // The Dock icon now shows three apps; the bundle's icon file follows when the stack ends,
     // as at a logout.

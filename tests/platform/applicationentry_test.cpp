@@ -2,10 +2,13 @@
 #include "platform/applicationentry.h"
 #include "platform/desktopentryformat.h"
 #include "platform/filestamp.h"
+#include "platform/paths.h"
 #include "support/desktopfilevalidator.h"
 #include "support/testhome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -29,13 +32,15 @@ TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
     };
     for (const QString &name : names) {
         const QString executable = path(name + QStringLiteral("/Applications/Umbels/") + name + QStringLiteral(".app/Contents/MacOS/Umbel"));
-        ASSERT_TRUE(ApplicationEntry::write({id, name, executable}));
+        const QString icon = path(name + QStringLiteral("/.local/share/umbel/icons/") + id + QStringLiteral(".png"));
+        ASSERT_TRUE(ApplicationEntry::write({id, name, executable, icon}));
         ASSERT_EQ(ApplicationEntry(id).path(), file());
         const auto [code, output] = validateDesktopFile(file());
         EXPECT_EQ(code, 0) << name.toStdString() << ": " << output.toStdString();
         const auto keys = DesktopEntryFormat::keys(read());
         EXPECT_EQ(keys.value(QStringLiteral("Name")), name);
         EXPECT_EQ(keys.value(QStringLiteral("StartupWMClass")), id);
+        EXPECT_EQ(keys.value(QStringLiteral("Icon")), icon) << name.toStdString();
         EXPECT_EQ(DesktopEntryFormat::execArguments(keys.value(QStringLiteral("Exec"))), QStringList{executable})
             << name.toStdString();
     }
@@ -43,20 +48,39 @@ TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
 
 TEST_F(ApplicationEntryTest, AnUnchangedEntryIsNotWrittenAgain)
 {
-    const ApplicationEntry::Fields fields{id, QStringLiteral("Work"), QStringLiteral("/a/Umbel")};
+    const ApplicationEntry::Fields fields{id, QStringLiteral("Work"), QStringLiteral("/a/Umbel"), {}};
     ASSERT_TRUE(ApplicationEntry::write(fields));
     const auto before = FileStamp::of(file());
     ASSERT_TRUE(ApplicationEntry::write(fields));
     EXPECT_TRUE(before && FileStamp::of(file()) && before->inode == FileStamp::of(file())->inode);
 
-    ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Play"), QStringLiteral("/a/Umbel")}));
+    ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Play"), QStringLiteral("/a/Umbel"), {}}));
     EXPECT_EQ(DesktopEntryFormat::keys(read()).value(QStringLiteral("Name")), QStringLiteral("Play"));
+}
+
+TEST_F(ApplicationEntryTest, TheIconIsReplacedWholeBesideTheEntries)
+{
+    const ApplicationEntry entry(id);
+    EXPECT_EQ(entry.iconPath(), path(QStringLiteral(".local/share/umbel/icons/") + id + QStringLiteral(".png")));
+    for (const QColor colour : {QColor(Qt::red), QColor(0, 0, 255, 128)}) {
+        QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        ASSERT_TRUE(entry.writeIcon(image));
+        const QImage written(entry.iconPath());
+        ASSERT_EQ(written.size(), QSize(256, 256));
+        EXPECT_EQ(written.pixelColor(100, 100), colour);
+    }
+    EXPECT_EQ(QDir(Paths::parent(entry.iconPath())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{id + QStringLiteral(".png")})
+        << "nothing half-written left beside it";
+    EXPECT_FALSE(entry.writeIcon(QImage()));
 }
 
 TEST_F(ApplicationEntryTest, AnIdThatCannotNameAFileWritesNothing)
 {
     EXPECT_EQ(ApplicationEntry(QStringLiteral("../evil")).path(), QString());
-    EXPECT_FALSE(ApplicationEntry::write({QStringLiteral("../evil"), QStringLiteral("X"), QStringLiteral("/a/Umbel")}));
+    EXPECT_EQ(ApplicationEntry(QStringLiteral("../evil")).iconPath(), QString());
+    EXPECT_FALSE(ApplicationEntry::write({QStringLiteral("../evil"), QStringLiteral("X"), QStringLiteral("/a/Umbel"), {}}));
 }
 
 } // namespace

@@ -65,3 +65,15 @@ TEST(PngImage, RefusesWhatIsNoUsablePng)
     for (const auto &c : cases)
         EXPECT_TRUE(PngImage::decode(c.bytes, c.maximumSide).isNull()) << c.what;
 }
+
+TEST(PngImage, WhatItWritesReadsBackTheSame)
+{
+    const QImage image = sample(QImage::Format_ARGB32);
+    const QImage read = PngImage::decode(PngImage::encode(image), 16);
+    ASSERT_EQ(read.size(), image.size());
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(read.pixelColor(x, y), image.pixelColor(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(PngImage::encode(QImage()).isEmpty());
+}
