@@ -6,12 +6,11 @@
 #include "app/modelmenu.h"
 #include "app/traydocktile.h"
 #include "bundles/bundleinfo.h"
-#include "model/stackidentity.h"
+#include "bundles/desktoppresence.h"
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
 #include "platform/docktile.h"
 #include "platform/entrydocktile.h"
-#include "platform/fileicons.h"
 #include "platform/instancechannel.h"
 #include "platform/instanceforwarder.h"
 #include "platform/log.h"
@@ -20,15 +19,11 @@
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-// Docks draw launchers up to this size; the bundle's icon is rendered so for a new entry.
-constexpr double entryIconSide = 256;
 
 QString infoText(const std::optional<QVariantMap> &info, const QString &key)
 {
@@ -71,14 +66,10 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
-    // --refresh-dock-name asks for nothing more. The icon is the bundle's own until the running
-    // stack draws its tile.
+    // --refresh-dock-name asks for nothing more. The icon is left to the running stack.
+    DesktopPresence::write(bundle, info.value_or(QVariantMap()), DesktopPresence::Icon::whenMissing);
     const ApplicationEntry entry(desktopId);
-    const QString icon = entry.iconPath();
-    if (!icon.isEmpty() && !QFileInfo::exists(icon))
-        entry.writeIcon(FileIcons::icon(bundle, entryIconSide / FileIcons::pointSize));
-    ApplicationEntry::write({desktopId, StackIdentity::nameIn(info.value_or(QVariantMap())),
-                             bundle + QStringLiteral("/Contents/MacOS/Umbel"), icon});
+
     // Another start may have become the bundle's process since the forward above found none.
     const std::unique_ptr<InstanceChannel> channel = InstanceChannel::claim(bundle, identifier);
     const LaunchRequest start = InstanceForwarder::startRequest(arguments, pointer);

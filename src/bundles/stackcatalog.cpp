@@ -4,6 +4,7 @@
 #include "bundles/bundleinfo.h"
 #include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
+#include "bundles/desktoppresence.h"
 #include "bundles/stackediting.h"
 #include "model/cloneerror.h"
 #include "model/dockpins.h"
@@ -306,6 +307,7 @@ QCoro::Task<> StackCatalog::deleteStack(StackInfo info, bool removeFromDock)
             m_afterFailedSelfDelete();
         throw;
     }
+    DesktopPresence::remove(info.bundleID);
 
     const auto unpin = [&] {
         try {

@@ -3,6 +3,7 @@
 
 #include "bundles/bundleinfo.h"
 #include "bundles/bundlesafety.h"
+#include "bundles/desktoppresence.h"
 #include "bundles/iconrenderer.h"
 #include "bundles/quarantine.h"
 #include "bundles/renamejournal.h"
@@ -175,6 +176,8 @@ void rewrite(const QString &target, const QString &source, const RewriteOptions 
     install(staged, target, options.mustBeNew);
     Quarantine::strip(target);
     FileContents::touch(target);
+    // Docks show the bundle through its desktop entry: its name, path and icon follow now.
+    DesktopPresence::write(target, DesktopPresence::Icon::fromBundle);
 }
 
 void apply(const StackIdentity &identity, const QString &staged, const QString &displayName,

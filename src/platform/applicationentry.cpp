@@ -12,6 +12,8 @@
 #include "platform/pngimage.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 // An entry is a few lines; a larger file there is not ours to compare.
@@ -56,6 +58,14 @@ bool ApplicationEntry::writeIcon(const QImage &image) const
     if (file.isEmpty() || png.isEmpty())
         return false;
     return replaceFile(file, png, QStringLiteral("icon"));
+}
+
+void ApplicationEntry::remove() const
+{
+    for (const QString &file : {path(), iconPath()}) {
+        if (!file.isEmpty() && !QFile::remove(file) && QFileInfo::exists(file))
+            Log::note(QStringLiteral("could not remove ") + Log::path(file));
+    }
 }
 
 QByteArray ApplicationEntry::contents(const Fields &fields)

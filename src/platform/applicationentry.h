@@ -31,6 +31,8 @@ public:
     /** Replaces the icon in one step, so a dock never reads half of it. False when it could
      *  not be written (logged). */
     bool writeIcon(const QImage &image) const;
+    /** Removes the entry and its icon; what is missing already is no failure. */
+    void remove() const;
     /** The entry's text for these fields. */
     static QByteArray contents(const Fields &fields);
     /** Writes the entry unless it already reads exactly so; in one step, so a dock never

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stackcatalogfixture.h"
 
+#include "bundles/desktoppresence.h"
+#include "platform/applicationentry.h"
+#include "platform/desktopid.h"
+
 namespace {
 
 TEST_F(StackCatalogTest, ListsTheMainBundlesFirstThenUmbelStacksByLowerCasedName)
@@ -138,10 +142,16 @@ TEST_F(StackCatalogTest, DeletedStackLiesInTheTrashAndComesBackWithItsApps)
     StackLock::createToken(work);
     catalog.reload();
     QSignalSpy busy(&catalog, &StackCatalog::isBusyChanged);
+    // As the stack's start leaves them.
+    ASSERT_TRUE(DesktopPresence::write(work, DesktopPresence::Icon::whenMissing));
+    const ApplicationEntry entry(DesktopId::fromBundleIdentifier(identifierOf(QStringLiteral("Work"))));
+    ASSERT_TRUE(Paths::exists(entry.path()) && Paths::exists(entry.iconPath()));
 
     EXPECT_EQ(failureOf(catalog.deleteStack(listed(work), true)), QString());
 
     EXPECT_FALSE(Paths::exists(work));
+    EXPECT_FALSE(Paths::exists(entry.path())) << "docks no longer offer it";
+    EXPECT_FALSE(Paths::exists(entry.iconPath()));
     EXPECT_FALSE(urls().contains(work));
     EXPECT_EQ(busy.count(), 2);
     EXPECT_FALSE(catalog.isBusy());

@@ -6,7 +6,10 @@
 #include "model/cloneerror.h"
 #include "model/stacklock.h"
 #include "model/stackstoresettings.h"
+#include "platform/applicationentry.h"
 #include "platform/defaults.h"
+#include "platform/desktopentryformat.h"
+#include "platform/desktopid.h"
 #include "platform/dockpreferences.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -187,6 +191,24 @@ TEST_F(StackEditingTest, ANameAnotherProcessWorksOnIsRefused)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("Editing the stack failed: another process is working on \u201CPlay\u201D"));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
+}
+
+TEST_F(StackEditingTest, TheDocksEntryFollowsEveryWriteOfTheBundle)
+{
+    const QString made = make(QStringLiteral("Work"));
+    const ApplicationEntry entry(DesktopId::fromBundleIdentifier(info(made).value(QStringLiteral("CFBundleIdentifier")).toString()));
+    const auto key = [&](const QString &name) { return DesktopEntryFormat::keys(BundleFixture::readFile(entry.path())).value(name); };
+    const auto runs = [&] { return DesktopEntryFormat::execArguments(key(QStringLiteral("Exec"))); };
+    EXPECT_EQ(key(QStringLiteral("Name")), QStringLiteral("Work"));
+    EXPECT_EQ(runs(), QStringList{made + QStringLiteral("/Contents/MacOS/Umbel")});
+    EXPECT_EQ(key(QStringLiteral("Icon")), entry.iconPath());
+    const QImage drawn(entry.iconPath());
+    ASSERT_EQ(drawn.size(), QSize(256, 256));
+
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#D0312D")}, made, {});
+    EXPECT_EQ(key(QStringLiteral("Name")), QStringLiteral("Play"));
+    EXPECT_EQ(runs(), QStringList{edited.path + QStringLiteral("/Contents/MacOS/Umbel")});
+    EXPECT_NE(QImage(entry.iconPath()), drawn) << "the new colour shows";
 }
 
 TEST_F(StackEditingTest, TheProgramsOwnBundleIsNeverRenamed)

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bundles/desktoppresence.h"
+
+#include "bundles/bundleinfo.h"
+#include "model/stackidentity.h"
+#include "platform/applicationentry.h"
+#include "platform/desktopid.h"
+#include "platform/fileicons.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Docks draw launchers up to this size.
+constexpr double iconSide = 256;
+
+} // namespace
+
+namespace DesktopPresence {
+
+bool write(const QString &bundle, const QVariantMap &info, Icon icon)
+{
+    const QString desktopId = DesktopId::fromBundleIdentifier(info.value(QStringLiteral("CFBundleIdentifier")).toString());
+    const ApplicationEntry entry(desktopId);
+    const QString iconFile = entry.iconPath();
+    bool written = true;
+    if (!iconFile.isEmpty() && (icon == Icon::fromBundle || !QFileInfo::exists(iconFile)))
+        written = entry.writeIcon(FileIcons::icon(bundle, iconSide / FileIcons::pointSize));
+    return ApplicationEntry::write({desktopId, StackIdentity::nameIn(info),
+                                    Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")), iconFile})
+        && written;
+}
+
+bool write(const QString &bundle, Icon icon)
+{
+    const auto info = BundleInfo::read(bundle);
+    return info && write(bundle, *info, icon);
+}
+
+void remove(const QString &bundleIdentifier)
+{
+    ApplicationEntry(DesktopId::fromBundleIdentifier(bundleIdentifier)).remove();
+}
+
+} // namespace DesktopPresence
