@@ -30,6 +30,14 @@ bool replaceFile(const QString &file, const QByteArray &bytes, const QString &wh
     }
 }
 
+bool writeUnlessSame(const QString &file, const QByteArray &wanted, const QString &what)
+{
+    const BoundedFile::Reading current = BoundedFile::read(file, entryLimit);
+    if (!current.error && current.data == wanted)
+        return true;
+    return replaceFile(file, wanted, what);
+}
+
 } // namespace
 
 ApplicationEntry::ApplicationEntry(QString desktopId)
@@ -42,6 +50,13 @@ QString ApplicationEntry::path() const
     if (!Defaults::isValidDomain(m_desktopId))
         return {};
     return Paths::join(Folders::applicationSupport(), QStringLiteral("applications/") + m_desktopId + QStringLiteral(".desktop"));
+}
+
+QString ApplicationEntry::servicePath() const
+{
+    if (!Defaults::isValidDomain(m_desktopId))
+        return {};
+    return Paths::join(Folders::applicationSupport(), QStringLiteral("dbus-1/services/") + m_desktopId + QStringLiteral(".service"));
 }
 
 QString ApplicationEntry::iconPath() const
@@ -62,7 +77,7 @@ bool ApplicationEntry::writeIcon(const QImage &image) const
 
 void ApplicationEntry::remove() const
 {
-    for (const QString &file : {path(), iconPath()}) {
+    for (const QString &file : {path(), iconPath(), servicePath()}) {
         if (!file.isEmpty() && !QFile::remove(file) && QFileInfo::exists(file))
             Log::note(QStringLiteral("could not remove ") + Log::path(file));
     }
@@ -85,9 +100,27 @@ QByteArray ApplicationEntry::contents(const Fields &fields)
                                         "Categories=Utility;\n")
                              .arg(escapedValue(fields.name), escapedValue(exec), escapedValue(fields.executable),
                                   escapedValue(fields.desktopId));
-    if (fields.icon.isEmpty())
-        return text.toUtf8();
-    return (text + QStringLiteral("Icon=") + escapedValue(fields.icon) + u'\n').toUtf8();
+    QString optional;
+    if (!fields.icon.isEmpty())
+        optional += QStringLiteral("Icon=") + escapedValue(fields.icon) + u'\n';
+    // Docks then start the bundle through the bus and call it there, which tells it who
+    // clicked; without the service they run Exec.
+    if (!serviceContents(fields).isEmpty())
+        optional += QStringLiteral("DBusActivatable=true\n");
+    return (text + optional).toUtf8();
+}
+
+QByteArray ApplicationEntry::serviceContents(const Fields &fields)
+{
+    // The bus splits Exec as a shell would, but reads the file line by line and its escapes
+    // are its own: a path it cannot take back whole gets no service.
+    if (fields.executable.contains(u'\n') || fields.executable.contains(u'\r') || fields.executable.contains(u'\\'))
+        return {};
+    QString quoted = fields.executable;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return QStringLiteral("[D-BUS Service]\nName=%1\nExec='%2' --gapplication-service\n")
+        .arg(fields.desktopId, quoted)
+        .toUtf8();
 }
 
 bool ApplicationEntry::write(const Fields &fields)
@@ -95,9 +128,10 @@ bool ApplicationEntry::write(const Fields &fields)
     const QString file = ApplicationEntry(fields.desktopId).path();
     if (file.isEmpty())
         return false;
-    const QByteArray wanted = contents(fields);
-    const BoundedFile::Reading current = BoundedFile::read(file, entryLimit);
-    if (!current.error && current.data == wanted)
-        return true;
-    return replaceFile(file, wanted, QStringLiteral("desktop entry"));
+    // The service first: an entry that says DBusActivatable must find it.
+    const QByteArray service = serviceContents(fields);
+    const QString serviceFile = ApplicationEntry(fields.desktopId).servicePath();
+    const bool serviceWritten = service.isEmpty() ? (!QFileInfo::exists(serviceFile) || QFile::remove(serviceFile))
+                                                  : writeUnlessSame(serviceFile, service, QStringLiteral("bus service"));
+    return writeUnlessSame(file, contents(fields), QStringLiteral("desktop entry")) && serviceWritten;
 }

@@ -6,7 +6,9 @@
 
 /** The desktop entry through which docks and launchers show an application bundle:
  *  $XDG_DATA_HOME/applications/<desktop id>.desktop. Docks read it live, so rewriting it
- *  under the same id renames the launcher without a restart. */
+ *  under the same id renames the launcher without a restart. Beside it, the session bus's
+ *  service file ($XDG_DATA_HOME/dbus-1/services/<desktop id>.service) lets docks start the
+ *  bundle through the bus and call it there (DBusActivatable). */
 class ApplicationEntry final {
 public:
     struct Fields {
@@ -24,6 +26,8 @@ public:
 
     /** The entry's file; empty for an id that cannot name one. */
     QString path() const;
+    /** The bus's service file; empty for an id that cannot name one. */
+    QString servicePath() const;
     /** The PNG the entry shows, outside the bundle, so that replacing it redraws the dock's
      *  tile at once (a themed icon name would not be read again):
      *  $XDG_DATA_HOME/umbel/icons/<desktop id>.png; empty for an id that cannot name one. */
@@ -31,12 +35,18 @@ public:
     /** Replaces the icon in one step, so a dock never reads half of it. False when it could
      *  not be written (logged). */
     bool writeIcon(const QImage &image) const;
-    /** Removes the entry and its icon; what is missing already is no failure. */
+    /** Removes the entry, its icon and its service file; what is missing already is no
+     *  failure. */
     void remove() const;
-    /** The entry's text for these fields. */
+    /** The entry's text for these fields; DBusActivatable when the service can name the
+     *  executable. */
     static QByteArray contents(const Fields &fields);
-    /** Writes the entry unless it already reads exactly so; in one step, so a dock never
-     *  reads half of it. False when it could not be written (logged). */
+    /** The service file's text: the executable started as the bus's service; empty when the
+     *  bus could not read its path back (a line break or backslash in it). */
+    static QByteArray serviceContents(const Fields &fields);
+    /** Writes the service file, then the entry, each unless it already reads exactly so and
+     *  each in one step, so neither a dock nor the bus reads half of one. False when one could
+     *  not be written (logged). */
     static bool write(const Fields &fields);
 
 private:

@@ -245,6 +245,28 @@ TEST_F(ApplicationTest, AnAppDroppedOnTheStackJoinsItAndThePanelOpens)
         << "the rewritten bundle still verifies";
 }
 
+TEST_F(ApplicationTest, ADocksActivateStartsTheStackThroughTheBus)
+{
+    // As a desktop session tells its bus: the stack it starts is to show on this display.
+    gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+           QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+           QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"), QStringLiteral("{'QT_QPA_PLATFORM': 'xcb'}")});
+    // Nothing runs: the bus starts the stack from its service file, then delivers the call.
+    ASSERT_FALSE(busNameOwned());
+    pointAt(onDock);
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return panelVisible(); })) << "the panel opens for the click";
+
+    const QString answer = gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                  QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                  QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), desktopId});
+    static const QRegularExpression number(QStringLiteral("uint32 (\\d+)"));
+    const qint64 pid = number.match(answer).captured(1).toLongLong();
+    ASSERT_GT(pid, 0) << answer.toStdString();
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !busNameOwned(); })) << "the stack ends on SIGTERM";
+}
+
 TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
 {
     startQuietly();

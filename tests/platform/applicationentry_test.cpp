@@ -8,9 +8,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QProcess>
 
 namespace {
+
+/** The keys of a key file's group, values as they stand. */
+QHash<QString, QString> keysOf(const QString &file, const QByteArray &group)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QHash<QString, QString> keys;
+    if (lines.isEmpty() || lines.first() != group)
+        return keys;
+    for (const QByteArray &line : lines.mid(1)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return keys;
+}
+
+/** The words a POSIX shell makes of the line, which quotes but expands nothing. */
+QStringList shellSplit(const QString &line)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("set -- ") + line + QStringLiteral("; printf '%s\\0' \"$@\"")});
+    shell.waitForFinished();
+    QStringList words = QString::fromUtf8(shell.readAllStandardOutput()).split(QChar(0));
+    words.removeLast();
+    return words;
+}
 
 class ApplicationEntryTest : public TestHome {
 protected:
@@ -42,6 +74,20 @@ TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
         EXPECT_EQ(keys.value(QStringLiteral("StartupWMClass")), id);
         EXPECT_EQ(keys.value(QStringLiteral("Icon")), icon) << name.toStdString();
         EXPECT_EQ(DesktopEntryFormat::execArguments(keys.value(QStringLiteral("Exec"))), QStringList{executable})
+            << name.toStdString();
+
+        // The bus starts the same executable as its service, split as a shell splits.
+        const QString service = ApplicationEntry(id).servicePath();
+        if (executable.contains(u'\\')) {
+            EXPECT_FALSE(QFileInfo::exists(service)) << "the bus could not read the path back";
+            EXPECT_FALSE(keys.contains(QStringLiteral("DBusActivatable")));
+            continue;
+        }
+        EXPECT_EQ(keys.value(QStringLiteral("DBusActivatable")), QStringLiteral("true")) << name.toStdString();
+        const auto serviceKeys = keysOf(service, "[D-BUS Service]");
+        EXPECT_EQ(serviceKeys.value(QStringLiteral("Name")), id);
+        EXPECT_EQ(shellSplit(serviceKeys.value(QStringLiteral("Exec"))),
+                  (QStringList{executable, QStringLiteral("--gapplication-service")}))
             << name.toStdString();
     }
 }
