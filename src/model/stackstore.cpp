@@ -18,6 +18,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,7 @@ public:
             seen.insert(entry.id);
             result.entries.append(resolveOne(entry, result));
         }
+        drawIcons(result.entries);
         return result;
     }
 
@@ -129,7 +133,29 @@ private:
             return *old;
         if (missing)
             return {stored.id, url, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt};
-        return {stored.id, url, displayName(url), StackStore::icon(url, m_iconScale), false, modified};
+        // Drawn with the others afterwards (drawIcons).
+        m_iconsDue.append(result.entries.size());
+        return {stored.id, url, displayName(url), QImage(), false, modified};
+    }
+
+    /** Icons are most of a start's loading and need nothing of each other: they are drawn on
+     *  every core. */
+    void drawIcons(QList<StackEntry> &entries) const
+    {
+        StackEntry *const drawn = entries.data();
+        std::atomic<qsizetype> next{0};
+        const auto work = [&] {
+            for (qsizetype i = next++; i < m_iconsDue.size(); i = next++) {
+                StackEntry &entry = drawn[m_iconsDue[i]];
+                entry.icon = StackStore::icon(entry.path, m_iconScale);
+            }
+        };
+        const qsizetype helpers =
+            std::min<qsizetype>(qsizetype(std::thread::hardware_concurrency()), m_iconsDue.size()) - 1;
+        std::vector<std::jthread> threads;
+        for (qsizetype i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
     }
 
     /** The Trash an item would go to depends only on its volume, so it is looked up once per
@@ -146,6 +172,8 @@ private:
 
     const QHash<QUuid, StackEntry> &m_existing;
     const double m_iconScale;
+    // Where in the resolved list entries wait for their icons.
+    QList<qsizetype> m_iconsDue;
     QHash<quint64, QString> m_trashByDevice;
 };
 

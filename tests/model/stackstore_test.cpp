@@ -6,6 +6,7 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
+#include "platform/icnsfile.h"
 #include "platform/filestamp.h"
 #include "platform/paths.h"
 #include "support/bookmarkrecord.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QBuffer>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -343,6 +345,34 @@ TEST_F(StackStoreTest, MovingAndRestoringTheOrderStayInMemory)
     store->restoreOrder(ids);
     EXPECT_EQ(names(), QStringLiteral("ABCD"));
     EXPECT_EQ(stamp(), saved);
+}
+
+TEST_F(StackStoreTest, EachLoadedAppGetsItsOwnIcon)
+{
+    QStringList apps;
+    QList<QColor> colours;
+    for (int i = 0; i < 9; ++i) {
+        colours.append(QColor::fromHsv(i * 40, 200, 200).toRgb());
+        QImage image(128, 128, QImage::Format_ARGB32);
+        image.fill(colours.last());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QString bundle = BundleFixture::make(path(QStringLiteral("Apps/%1.app").arg(i)),
+                                                   {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}});
+        BundleFixture::writeFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), IcnsFile::encode({{"ic07", png}}));
+        apps.append(bundle);
+    }
+    open()->add(apps);
+
+    // A new store draws every icon while loading, several at once.
+    const auto store = open();
+    ASSERT_EQ(store->entries().size(), apps.size());
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const QImage &icon = store->entries()[i].icon;
+        EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2).rgb(), colours[i].rgb()) << i;
+    }
 }
 
 TEST_F(StackStoreTest, RemovingSavesEvenWhenNothingMatched)
