@@ -127,6 +127,11 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
                 putOldNameBack(url, *target, lock, describe(failure));
             throw;
         }
+        // Rewritten whole under the name it has: an interrupted rename that left the bundle
+        // here is settled, and its record must not move the edited bundle back later. (The
+        // caller's lock on the bundle kept the recovery above from settling it.)
+        if (!target)
+            RenameJournal::end(url);
         if (const auto defaults = defaultsOf(installed)) {
             // The stack must not redraw an icon that already shows these apps.
             IconRecords::recordWritten(installed, shown, *defaults);

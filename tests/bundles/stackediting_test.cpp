@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/bundleinfo.h"
 #include "bundles/iconrecords.h"
+#include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
 #include "model/cloneerror.h"
@@ -160,6 +161,29 @@ TEST_F(StackEditingTest, AColourChangeKeepsEverythingButTheColour)
     EXPECT_NE(BundleFixture::readFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns")), icon);
     EXPECT_TRUE(StackCloner::isAdHocSigned(bundle));
     EXPECT_FALSE(defaultsOf(bundle)->contains(StackStoreSettings::bundleRenamedKey));
+}
+
+// A rename killed between moving the folder and rewriting the bundle leaves a record that
+// moves the folder back. An edit of that bundle under the name it now has settles the story;
+// the record used to outlive the edit and move the freshly edited stack back afterwards.
+TEST_F(StackEditingTest, AnEditUnderTheNameAnInterruptedRenameLeftKeepsThatName)
+{
+    const QString work = make(QStringLiteral("Work"));
+    const QString play = stack(QStringLiteral("Play"));
+    RenameJournal::begin(work, play, {QStringLiteral("Play"), stackColor});
+    StackCloner::exclusiveRename(work, play);
+    {
+        std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(play); // as the callers hold it
+        ASSERT_TRUE(ownLock);
+        StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#22C55E")}, play, {});
+    }
+
+    RenameJournal::recover();
+
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Play.app")});
+    EXPECT_EQ(info(play).value(QStringLiteral("UmbelName")), QStringLiteral("Play"));
+    EXPECT_EQ(info(play).value(QStringLiteral("UmbelColor")), QStringLiteral("#22C55E"));
+    EXPECT_EQ(QDir(RenameJournal::folder()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(StackEditingTest, AnOccupiedNameStopsTheEditBeforeAnythingChanges)
