@@ -88,6 +88,9 @@ private:
 
 Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
 {
+    // Refused before it is resolved: resolving a link would edit whatever it leads to.
+    if (Paths::isSymlink(bundle))
+        throw CloneError::notOurBundle();
     const QString url = Paths::canonical(bundle);
     const StackIdentity validated{StackCloner::validatedName(identity.name, StackIdentity::isClone(url)), identity.colorHex};
     QList<QImage> icons;

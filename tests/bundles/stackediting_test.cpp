@@ -12,6 +12,7 @@
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "support/bundlefixture.h"
+#include "support/bundletampering.h"
 #include "support/capturinglog.h"
 #include "support/cloneerrorof.h"
 #include "support/testhome.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -245,21 +248,26 @@ TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
 }
 
 // An edit re-signs the whole bundle, so a stack changed since its signature would come out of
-// it valid, the change included.
+// it valid, the change included. The rewrite checks its copy; a hard link or a linked bundle
+// does not survive the copy, and such stacks used to be edited.
 TEST_F(StackEditingTest, AStackThatFailsItsSignatureIsNeitherEditedNorResigned)
 {
-    const struct {
-        const char *name;
-        const char *plant;
-    } cases[] = {
-        {"file planted", "Contents/Resources/payload.sh"},
-        {"file planted beside the signature", "Contents/_CodeSignature/extra"},
-    };
+    std::vector<BundleTampering::Change> cases = BundleTampering::insideContents(path(QStringLiteral("Outside")));
+    cases.push_back({"file planted beside the signature", [](const QString &b) {
+                         BundleFixture::writeFile(b + QStringLiteral("/Contents/_CodeSignature/extra"), "planted");
+                     }});
+    cases.push_back({"the bundle itself a symlink", [this](const QString &b) {
+                         const QString real = path(QStringLiteral("Elsewhere/Work.app"));
+                         Paths::removeRecursively(real);
+                         QDir().mkpath(path(QStringLiteral("Elsewhere")));
+                         QDir().rename(b, real);
+                         QFile::link(real, b);
+                     }});
     for (const auto &c : cases) {
         for (const QString &name : {QStringLiteral("Work"), QStringLiteral("Play")}) {
             const QString label = QLatin1String(c.name) + QStringLiteral(", named ") + name;
             const QString bundle = make(QStringLiteral("Work"));
-            BundleFixture::writeFile(bundle + QLatin1Char('/') + QLatin1String(c.plant), "planted");
+            c.apply(bundle);
 
             const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({name, QStringLiteral("#112233")}, bundle, {}); });
 
