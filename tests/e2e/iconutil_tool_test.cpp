@@ -116,8 +116,8 @@ TEST_F(IconutilToolTest, CommandLineMistakesExitTwo)
 TEST_F(IconutilToolTest, AFailedWriteSaysWhy)
 {
     const QString output = path(QStringLiteral("Limited.icns"));
-    const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" -c icns \"$1\" -o \"$2\"");
-    const ProcessResult result = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, buildHelper(QStringLiteral("iconutil")), iconset(), output});
+    const ProcessResult result = runWithFileSizeLimit(8, buildHelper(QStringLiteral("iconutil")),
+                                                      {QStringLiteral("-c"), QStringLiteral("icns"), iconset(), QStringLiteral("-o"), output});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "iconutil: " + output.toUtf8() + ": File too large\n");
     EXPECT_FALSE(QFile::exists(output));
