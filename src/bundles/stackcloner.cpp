@@ -159,14 +159,18 @@ void rewrite(const QString &target, const QString &source, const RewriteOptions 
 
     if (!sourceIsRunningApp)
         requireOpened(source);
+    const bool inPlace = Paths::canonical(source) == Paths::canonical(target);
+    const CloneError refusal = inPlace ? CloneError::notOurBundle() : CloneError::changedSinceSigned();
+    // A copy turns some changes back into what was signed (a second name of a file outside the
+    // bundle, permission bits it cannot keep), so the source must hold its signature too.
+    BundleSafety::requireIntactSignature(source, refusal);
     if (const int error = TreeCopy::copy(source, staged); error != 0)
         throw SystemError(QStringLiteral("Copying %1").arg(Paths::lastComponent(source)), error);
     BundleSafety::requireSafeToWrite(staged);
-    // The copy is checked rather than the source, so that what gets signed below is exactly
-    // what was signed before plus the edit: anything planted in the source would otherwise
-    // come out with a fresh, valid signature.
-    const bool inPlace = Paths::canonical(source) == Paths::canonical(target);
-    BundleSafety::requireIntactSignature(staged, inPlace ? CloneError::notOurBundle() : CloneError::changedSinceSigned());
+    // The copy is checked as well, so that what gets signed below is exactly what was signed
+    // before plus the edit: anything planted in the source after the check above would
+    // otherwise come out with a fresh, valid signature.
+    BundleSafety::requireIntactSignature(staged, refusal);
     edit(staged);
     BundleSafety::requireSafeToWrite(staged);
     if (!sourceIsRunningApp)

@@ -35,9 +35,9 @@ struct RewriteOptions {
      *  check; nothing decides by comparing the source with the running bundle's path. */
     std::optional<bool> fromRunningApp;
 };
-/** The write transaction; must run on workQueue(). `edit` works on the staged copy. A copy
- *  whose signature fails is refused before the edit: CloneError::notOurBundle when the source
- *  is the target, CloneError::changedSinceSigned when it is another bundle. */
+/** The write transaction; must run on workQueue(). `edit` works on the staged copy. A source,
+ *  or a copy of it, whose signature fails is refused before the edit: CloneError::notOurBundle
+ *  when the source is the target, CloneError::changedSinceSigned when it is another bundle. */
 void rewrite(const QString &target, const QString &source, const RewriteOptions &options,
              const std::function<void(const QString &staged)> &edit);
 /** Writes the identity keys, the localised names and the icon into a staged bundle. */

@@ -88,6 +88,9 @@ private:
 
 Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
 {
+    // Refused before it is resolved: resolving a link would edit whatever it leads to.
+    if (Paths::isSymlink(bundle))
+        throw CloneError::notOurBundle();
     const QString url = Paths::canonical(bundle);
     const StackIdentity validated{StackCloner::validatedName(identity.name, StackIdentity::isClone(url)), identity.colorHex};
     QList<QImage> icons;
@@ -127,6 +130,11 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
                 putOldNameBack(url, *target, lock, describe(failure));
             throw;
         }
+        // Rewritten whole under the name it has: an interrupted rename that left the bundle
+        // here is settled, and its record must not move the edited bundle back later. (The
+        // caller's lock on the bundle kept the recovery above from settling it.)
+        if (!target)
+            RenameJournal::end(url);
         if (const auto defaults = defaultsOf(installed)) {
             // The stack must not redraw an icon that already shows these apps.
             IconRecords::recordWritten(installed, shown, *defaults);

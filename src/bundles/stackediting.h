@@ -36,8 +36,9 @@ struct Edited {
 
 /** Gives the bundle a new name and colour: renames a stack whose name changes, rewrites and
  *  re-signs the bundle with an icon of the shown apps, and records that icon in the stack's
- *  defaults. A failure after the rename puts the old name back; when even that fails it
- *  throws CloneError::renamedOnly with the lock of the new location. */
+ *  defaults. The caller holds the bundle's lock. A path that is a symlink is refused with
+ *  CloneError::notOurBundle. A failure after the rename puts the old name back; when even
+ *  that fails it throws CloneError::renamedOnly with the lock of the new location. */
 Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown);
 /** The restart applyIdentity would choose, for the editor to announce; an invalid name
  *  counts as no rename. */

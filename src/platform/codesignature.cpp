@@ -54,9 +54,14 @@ UniqueFd openFolder(int at, const char *name)
 
 UniqueFd openRoot(const QString &bundle)
 {
-    UniqueFd root(::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.valid())
-        fail(QStringLiteral("opening ") + bundle);
+    // The bundle itself: a symlink at its path vouches for nothing, and what it leads to may
+    // change without the link changing.
+    UniqueFd root(::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.valid()) {
+        const int code = errno;
+        // A link refused by O_NOFOLLOW reads as "not a directory"; say what it is.
+        fail(QStringLiteral("opening ") + bundle, Paths::isSymlink(bundle) ? ELOOP : code);
+    }
     return root;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/toolparent.h"
 #include "platform/toolerror.h"
 #include "platform/uniquefd.h"
 
@@ -127,7 +128,19 @@ public:
             argv.push_back(argument.data());
         argv.push_back(nullptr);
 
-        const int result = ::posix_spawn(&m_pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
+        // The tool learns which process started it, so that it ends with this one.
+        QByteArray parent = ToolParent::environmentEntry();
+        const QByteArray parentPrefix = QByteArray(ToolParent::variable) + '=';
+        std::vector<char *> environment;
+        for (char **entry = environ; *entry != nullptr; ++entry) {
+            if (!QByteArrayView(*entry).startsWith(parentPrefix))
+                environment.push_back(*entry);
+        }
+        environment.push_back(parent.data());
+        environment.push_back(nullptr);
+
+        const int result = ::posix_spawn(&m_pid, argv.front(), &setup.actions, &setup.attributes, argv.data(),
+                                         environment.data());
         if (result != 0)
             throwLaunchError(path, result);
         m_pidfd.reset(pidfdOpen(m_pid));

@@ -12,6 +12,7 @@
 #include "platform/plistcodec.h"
 #include "platform/serialqueue.h"
 #include "support/bundlefixture.h"
+#include "support/bundletampering.h"
 #include "support/cloneerrorof.h"
 #include "support/firstformatbundle.h"
 #include "support/signingkey.h"
@@ -23,6 +24,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,17 +207,16 @@ TEST_F(StackClonerTest, CreateRefusesARunningBundleThatFailsItsSignature)
     const auto inContents = [](const QString &bundle, const char *relative) {
         return bundle + QStringLiteral("/Contents/") + QLatin1String(relative);
     };
-    const struct {
+    struct Case {
         const char *name;
         std::function<void(const QString &bundle)> change;
         bool refused;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {"as built", [](const QString &) {}, false},
         {"signed by a maker",
          [](const QString &b) { CodeSignature::signWithKey(b, SigningKey::generate().privatePem, QStringLiteral("TEAM4K2Q9Z")); },
          false},
-        {"file planted", [&](const QString &b) { BundleFixture::writeFile(inContents(b, "Resources/payload.sh"), "echo planted"); },
-         true},
         {"feed address set",
          [&](const QString &b) {
              QVariantMap info = BundleInfo::read(b).value_or(QVariantMap());
@@ -229,7 +230,12 @@ TEST_F(StackClonerTest, CreateRefusesARunningBundleThatFailsItsSignature)
         {"file planted beside the signature",
          [&](const QString &b) { BundleFixture::writeFile(inContents(b, "_CodeSignature/extra"), "x"); }, true},
         {"signature removed", [&](const QString &b) { Paths::removeRecursively(inContents(b, "_CodeSignature")); }, true},
+        // The copy is checked, and a copy turns these back into what was signed.
+        {"executable its owner cannot read",
+         [&](const QString &b) { ::chmod(QFile::encodeName(inContents(b, "MacOS/Umbel")).constData(), 0311); }, true},
     };
+    for (const BundleTampering::Change &tampering : BundleTampering::insideContents(path(QStringLiteral("Outside"))))
+        cases.push_back({tampering.name, tampering.apply, true});
     for (const auto &c : cases) {
         const QString base = path(QStringLiteral("Base/Umbel.app"));
         ASSERT_TRUE(BundleFixture::copyTree(buildBundle(), base));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bundles/bundleinfo.h"
 #include "bundles/iconrecords.h"
+#include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
 #include "model/cloneerror.h"
@@ -14,6 +15,7 @@
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "support/bundlefixture.h"
+#include "support/bundletampering.h"
 #include "support/capturinglog.h"
 #include "support/cloneerrorof.h"
 #include "support/testhome.h"
@@ -23,6 +25,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,29 @@ TEST_F(StackEditingTest, AColourChangeKeepsEverythingButTheColour)
     EXPECT_FALSE(defaultsOf(bundle)->contains(StackStoreSettings::bundleRenamedKey));
 }
 
+// A rename killed between moving the folder and rewriting the bundle leaves a record that
+// moves the folder back. An edit of that bundle under the name it now has settles the story;
+// the record used to outlive the edit and move the freshly edited stack back afterwards.
+TEST_F(StackEditingTest, AnEditUnderTheNameAnInterruptedRenameLeftKeepsThatName)
+{
+    const QString work = make(QStringLiteral("Work"));
+    const QString play = stack(QStringLiteral("Play"));
+    RenameJournal::begin(work, play, {QStringLiteral("Play"), stackColor});
+    StackCloner::exclusiveRename(work, play);
+    {
+        std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(play); // as the callers hold it
+        ASSERT_TRUE(ownLock);
+        StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#22C55E")}, play, {});
+    }
+
+    RenameJournal::recover();
+
+    EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Play.app")});
+    EXPECT_EQ(info(play).value(QStringLiteral("UmbelName")), QStringLiteral("Play"));
+    EXPECT_EQ(info(play).value(QStringLiteral("UmbelColor")), QStringLiteral("#22C55E"));
+    EXPECT_EQ(QDir(RenameJournal::folder()).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(StackEditingTest, AnOccupiedNameStopsTheEditBeforeAnythingChanges)
 {
     const QString bundle = make(QStringLiteral("Work"));
@@ -243,21 +270,26 @@ TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
 }
 
 // An edit re-signs the whole bundle, so a stack changed since its signature would come out of
-// it valid, the change included.
+// it valid, the change included. The rewrite checks its copy; a hard link or a linked bundle
+// does not survive the copy, and such stacks used to be edited.
 TEST_F(StackEditingTest, AStackThatFailsItsSignatureIsNeitherEditedNorResigned)
 {
-    const struct {
-        const char *name;
-        const char *plant;
-    } cases[] = {
-        {"file planted", "Contents/Resources/payload.sh"},
-        {"file planted beside the signature", "Contents/_CodeSignature/extra"},
-    };
+    std::vector<BundleTampering::Change> cases = BundleTampering::insideContents(path(QStringLiteral("Outside")));
+    cases.push_back({"file planted beside the signature", [](const QString &b) {
+                         BundleFixture::writeFile(b + QStringLiteral("/Contents/_CodeSignature/extra"), "planted");
+                     }});
+    cases.push_back({"the bundle itself a symlink", [this](const QString &b) {
+                         const QString real = path(QStringLiteral("Elsewhere/Work.app"));
+                         Paths::removeRecursively(real);
+                         QDir().mkpath(path(QStringLiteral("Elsewhere")));
+                         QDir().rename(b, real);
+                         QFile::link(real, b);
+                     }});
     for (const auto &c : cases) {
         for (const QString &name : {QStringLiteral("Work"), QStringLiteral("Play")}) {
             const QString label = QLatin1String(c.name) + QStringLiteral(", named ") + name;
             const QString bundle = make(QStringLiteral("Work"));
-            BundleFixture::writeFile(bundle + QLatin1Char('/') + QLatin1String(c.plant), "planted");
+            c.apply(bundle);
 
             const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({name, QStringLiteral("#112233")}, bundle, {}); });
 

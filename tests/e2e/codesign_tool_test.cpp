@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codesignature.h"
+#include "platform/toolparent.h"
 
 #include "support/bundlefixture.h"
+#include "support/hostilefiles.h"
 #include "support/signingkey.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -170,6 +178,65 @@ TEST_F(CodesignToolTest, UsageErrorsExitWithTwo)
         EXPECT_TRUE(result.err.contains("usage: codesign")) << arguments.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_FALSE(QFile::exists(bundle + QStringLiteral("/Contents/_CodeSignature")));
+}
+
+/** The first child of the process, waiting up to 20 s for one to appear; 0 when none did. */
+qint64 firstChild(qint64 pid)
+{
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(pid);
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(10)) {
+        QFile file(children);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> pids = file.readAll().simplified().split(' ');
+            if (!pids.first().isEmpty())
+                return pids.first().toLongLong();
+        }
+    }
+    return 0;
+}
+
+/** Waits up to a minute for the process to end; a zombie has ended. */
+bool waitUntilEnded(qint64 pid)
+{
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(") ") + 2;
+        if (state >= 2 && state < line.size() && (line.at(state) == 'Z' || line.at(state) == 'X'))
+            return true;
+    }
+    return false;
+}
+
+// A killed bundle writer's helper went on signing the writer's staging copy while the next
+// writer removed that copy, so part of it outlived the removal. A helper that is told its
+// parent (as ToolRunner tells it) now ends with that parent, and does nothing when the parent
+// is gone before it looks.
+TEST_F(CodesignToolTest, EndsWithTheProcessThatStartedIt)
+{
+    // Hashing 3 GB keeps the helper busy until its parent is killed.
+    HostileFiles::make(bundle + QStringLiteral("/Contents/Resources/Large"), HostileFiles::Kind::sparseHuge);
+    const QString signature = bundle + QStringLiteral("/Contents/_CodeSignature/CodeDirectory");
+
+    qputenv(ToolParent::variable, QByteArray::number(::getppid()));
+    const ProcessResult orphaned = signAdHoc(bundle);
+    qunsetenv(ToolParent::variable);
+    EXPECT_EQ(orphaned.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(signature));
+
+    QProcess parent;
+    parent.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("UMBEL_TOOL_PARENT=$$ \"$0\" --force --sign - \"$1\" & wait"),
+                  buildHelper(QStringLiteral("codesign")), bundle});
+    ASSERT_TRUE(parent.waitForStarted());
+    const qint64 helper = firstChild(parent.processId());
+    ASSERT_NE(helper, 0);
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    parent.waitForFinished();
+    EXPECT_TRUE(waitUntilEnded(helper));
+    EXPECT_FALSE(QFile::exists(signature));
 }
 
 TEST_F(CodesignToolTest, TheBuiltBundleCarriesAValidSignature)

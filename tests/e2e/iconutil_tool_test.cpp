@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/icnsfile.h"
+#include "platform/toolparent.h"
 
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <unistd.h>
 
 namespace {
 
@@ -113,12 +116,22 @@ TEST_F(IconutilToolTest, CommandLineMistakesExitTwo)
 TEST_F(IconutilToolTest, AFailedWriteSaysWhy)
 {
     const QString output = path(QStringLiteral("Limited.icns"));
-    const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" -c icns \"$1\" -o \"$2\"");
-    const ProcessResult result = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, buildHelper(QStringLiteral("iconutil")), iconset(), output});
+    const ProcessResult result = runWithFileSizeLimit(8, buildHelper(QStringLiteral("iconutil")),
+                                                      {QStringLiteral("-c"), QStringLiteral("icns"), iconset(), QStringLiteral("-o"), output});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "iconutil: " + output.toUtf8() + ": File too large\n");
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Limited")), QStringList());
+}
+
+// A helper whose parent is gone works on for nobody, in a folder the next writer removes.
+TEST_F(IconutilToolTest, DoesNothingWhenTheProcessThatStartedItIsGone)
+{
+    qputenv(ToolParent::variable, QByteArray::number(::getppid()));
+    const ProcessResult result = iconutil({QStringLiteral("-c"), QStringLiteral("icns"), iconset()});
+    qunsetenv(ToolParent::variable);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Work.icns"))));
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
-#include <unistd.h>
 
 namespace {
 
@@ -182,16 +181,8 @@ TEST_F(NewStackCommand, AReadOnlyBaseAppMakesAStackAndLeavesNoStagingCopy)
     QDir().mkpath(path(QStringLiteral("ReadOnly")));
     ASSERT_EQ(runProcess(QStringLiteral("cp"), {QStringLiteral("-a"), buildBundle(), base}).exitCode, 0);
     ASSERT_EQ(runProcess(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), base}).exitCode, 0);
-    QStringList command{base + QStringLiteral("/Contents/MacOS/Umbel"), nn, QStringLiteral("Work")};
-    if (::geteuid() == 0)
-        command = QStringList{QStringLiteral("--inh-caps=-dac_override,-dac_read_search,-fowner"),
-                              QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"), QStringLiteral("--")}
-                  + command;
-    const QString program = ::geteuid() == 0 ? QStringLiteral("setpriv") : command.takeFirst();
-
     for (const char *name : {"Work", "Play"}) {
-        command.last() = QString::fromLatin1(name);
-        const ProcessResult result = runProcess(program, command);
+        const ProcessResult result = runBoundByPermissions(base + QStringLiteral("/Contents/MacOS/Umbel"), {nn, QString::fromLatin1(name)});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     }
     EXPECT_TRUE(StackCloner::isAdHocSigned(StackIdentity::stacksFolder() + QStringLiteral("/Play.app")));

@@ -294,6 +294,15 @@ TEST_F(CodeSignatureTest, AddedRemovedOrRelinkedItemsMakeTheBundleInvalid)
          },
          QStringLiteral("Contents/Resources/AppIcon.icns has more than one hard link")},
         linkedFromOutside(),
+        {"the bundle itself a symlink to it",
+         [this](const QString &b) {
+             const QString real = path(QStringLiteral("Real/Copy.app"));
+             Paths::removeRecursively(real);
+             QDir().mkpath(path(QStringLiteral("Real")));
+             QDir().rename(b, real);
+             QFile::link(real, b);
+         },
+         QStringLiteral("opening ") + path(QStringLiteral("Copy.app")) + QStringLiteral(": Too many levels of symbolic links")},
         {"symlink out of the bundle planted",
          [this](const QString &b) { QFile::link(path(QStringLiteral("outside")), at(b, "Contents/Resources/out")); },
          QStringLiteral("Contents/Resources/out links outside the bundle")},

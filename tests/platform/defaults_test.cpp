@@ -5,7 +5,9 @@
 
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
+#include "support/filesizelimit.h"
 #include "support/hostilefiles.h"
+#include "support/permissionsenforced.h"
 #include "support/testhome.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <QPoint>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +50,12 @@ protected:
         return files;
     }
 };
+
+/** A domain file that holds one value. */
+void storeKept(const QString &file)
+{
+    BundleFixture::writeFile(file, *PlistCodec::toXml(QVariantMap{{QStringLiteral("kept"), 1}}));
+}
 
 QString key(int writer, int index)
 {
@@ -425,9 +434,11 @@ TEST_F(DefaultsTest, ALinkedDomainFileStaysALinkAndWritesLandInItsTarget)
 
 TEST_F(DefaultsTest, FailedWritesAreLoggedAndChangeNothing)
 {
+    enum class While { always, permissionsEnforced, diskFull };
     struct Case {
         const char *title;
         void (*breakStore)(const QString &file);
+        While condition = While::always;
     };
     const Case cases[] = {
         {"preferences folder is a file",
@@ -441,18 +452,38 @@ TEST_F(DefaultsTest, FailedWritesAreLoggedAndChangeNothing)
         {"domain file is a named pipe", [](const QString &file) { HostileFiles::make(file, HostileFiles::Kind::fifo); }},
         {"domain file links to /dev/zero",
          [](const QString &file) { HostileFiles::make(file, HostileFiles::Kind::linkToDevZero); }},
+        // Values it cannot read must not be replaced by the one it writes.
+        {"domain file unreadable",
+         [](const QString &file) {
+             storeKept(file);
+             QFile::setPermissions(file, {});
+         },
+         While::permissionsEnforced},
+        {"disk full", storeKept, While::diskFull},
     };
     for (const Case &c : cases) {
         useTestHome(home());
         QDir(path(QStringLiteral(".config"))).removeRecursively();
-        c.breakStore(Defaults::fileFor(domain));
+        const QString file = Defaults::fileFor(domain);
+        c.breakStore(file);
+        const std::optional<FileStamp> before = FileStamp::of(file);
         Defaults defaults(domain);
         CapturingLog log;
-        EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), 1)) << c.title;
-        EXPECT_FALSE(defaults.value(QStringLiteral("k")).isValid()) << c.title;
+        {
+            const std::optional<PermissionsEnforced> permissions =
+                c.condition == While::permissionsEnforced ? std::make_optional<PermissionsEnforced>() : std::nullopt;
+            ASSERT_TRUE(!permissions || permissions->holds()) << c.title;
+            const std::optional<FileSizeLimit> limit =
+                c.condition == While::diskFull ? std::make_optional<FileSizeLimit>(0) : std::nullopt;
+            EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), 1)) << c.title;
+            EXPECT_FALSE(defaults.value(QStringLiteral("k")).isValid()) << c.title;
+        }
         ASSERT_EQ(log.lines().size(), 1) << c.title;
         EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Umbel: defaults: cannot write domain ")))
             << log.lines().first().toStdString();
+        EXPECT_EQ(FileStamp::of(file), before) << c.title;
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+            << c.title << ": no temporary file is left";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/systemerror.h"
+#include "platform/toolparent.h"
 #include "platform/toolerror.h"
 #include "support/bundlefixture.h"
 #include "support/testhome.h"
@@ -51,6 +52,16 @@ TEST_F(ToolRunnerTest, argumentsReachTheToolWithoutAShell)
                                 QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("*;`x`"), QString()},
                                30);
     EXPECT_EQ(output, QStringLiteral("a b|$HOME|*;`x`||"));
+}
+
+// Helpers end with the process that started them; for that they are told its id, in place of
+// whatever this process was told by its own parent.
+TEST_F(ToolRunnerTest, theToolIsToldWhichProcessStartedIt)
+{
+    qputenv(ToolParent::variable, "1");
+    const QString output = shell("printf '%s ' \"$UMBEL_TOOL_PARENT\"; env | grep -c '^UMBEL_TOOL_PARENT='");
+    qunsetenv(ToolParent::variable);
+    EXPECT_EQ(output, QString::number(::getpid()) + QStringLiteral(" 1\n"));
 }
 
 TEST_F(ToolRunnerTest, standardOutputIsReturnedOnlyWhenItIsValidUtf8)

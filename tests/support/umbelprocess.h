@@ -14,6 +14,12 @@ struct ProcessResult {
 
 /** Runs a program to its end (at most `timeoutMs`) in the current environment. */
 ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 60000);
+/** Runs a program as runProcess does, bound by file permissions even as root: without the
+ *  capabilities that let root read, write and search whatever it likes. */
+ProcessResult runBoundByPermissions(const QString &program, const QStringList &arguments);
+/** Runs a program as runProcess does, unable to make a regular file larger than `blocks` of
+ *  512 bytes, as on a full disk: with SIGXFSZ ignored, the write fails with EFBIG. */
+ProcessResult runWithFileSizeLimit(int blocks, const QString &program, const QStringList &arguments);
 /** Runs the build-tree bundle's Umbel executable. */
 ProcessResult runUmbel(const QStringList &arguments);
 /** The build-tree bundle's Umbel executable. */

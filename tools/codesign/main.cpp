@@ -9,6 +9,7 @@
 #include "platform/codesignature.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/toolparent.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -155,6 +156,7 @@ int check(const Options &options)
 
 int main(int argc, char **argv)
 {
+    ToolParent::endWithParent();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));

@@ -5,6 +5,7 @@
 #include "platform/filecontents.h"
 #include "platform/icnsfile.h"
 #include "platform/systemerror.h"
+#include "platform/toolparent.h"
 
 #include <QFile>
 #include <QStringList>
@@ -71,6 +72,7 @@ std::optional<Request> parse(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    ToolParent::endWithParent();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
