@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth dbus gvfs desktop-file-utils attr util-linux fonts-dejavu-core
-  openbox xdotool x11-utils libglib2.0-bin
+  openbox xdotool x11-utils libglib2.0-bin plank
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -87,6 +87,8 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
     m_alpha.stop();
     setScale(1);
     setWindowOpacity(still ? 1 : 0);
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget::show();
     reshape();
     raise();
@@ -292,11 +294,11 @@ void StackPanel::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
         return;
     // A dock that matched the panel to the stack's launcher minimises it on the next click
-    // there: that click closes the panel, at once, since the window is already gone.
+    // there: that click closes the panel, at once, since the window is already gone. The
+    // state is left until the next show: leaving it maps the window, hidden or not.
     m_store.setOpenLayout(std::nullopt);
     m_wasActive = false;
     finishHide(++m_generation);
-    setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void StackPanel::confirmKeyboard(int generation, int attempts)

@@ -173,6 +173,34 @@ TEST_F(ApplicationTest, DockClicksToggleThePanelBesideTheIcon)
     EXPECT_EQ(stack->terminate(), 0);
 }
 
+TEST_F(ApplicationTest, ThePanelMinimisedByTheDockClosesAndOpensAtTheNextClick)
+{
+    startQuietly();
+    pointAt(onDock);
+    qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+    const QString window = session->windowsOfClass(desktopId).value(0);
+    ASSERT_FALSE(window.isEmpty());
+
+    // As a dock minimises the window it matched to its launcher when that is clicked again.
+    session->xdotool({QStringLiteral("windowminimize"), window});
+    // The window manager lets go of a window only when its application withdrew it; one mapped
+    // again would be in the normal state instead.
+    const auto managed = [&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
+        xprop.waitForFinished(20000);
+        return xprop.readAllStandardOutput().contains("window state:");
+    };
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !managed(); })) << "the panel closed";
+    EXPECT_FALSE(panelVisible());
+
+    from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+}
+
 TEST_F(ApplicationTest, AStartAwayFromTheDockShowsNothing)
 {
     pointAt(awayFromDock);

@@ -324,7 +324,6 @@ TEST_F(StackPanelTest, MinimisedFromOutsideItClosesAtOnceAndOpensNormallyNextTim
 
     panel->setWindowState(panel->windowState() | Qt::WindowMinimized);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(panel->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(reports, (QList<bool>{true, false}));
 
     panel->show(std::nullopt);
