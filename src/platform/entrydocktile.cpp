@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/entrydocktile.h"
 
-#include "platform/launcherentry.h"
 
 EntryDockTile::EntryDockTile(ApplicationEntry entry, std::unique_ptr<LauncherEntry> launcher,
                              std::unique_ptr<DockTile> alongside)

@@ -3,10 +3,9 @@
 
 #include "platform/applicationentry.h"
 #include "platform/docktile.h"
+#include "platform/launcherentry.h"
 
 #include <memory>
-
-class LauncherEntry;
 
 /** The Dock tile as Linux docks show it: the icon file of the application's desktop entry,
  *  replaced with every image, which the docks redraw at once, and the badge through the
