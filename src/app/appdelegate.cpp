@@ -19,6 +19,7 @@
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
+#include "platform/applicationentry.h"
 #include "platform/applicationlauncher.h"
 #include "platform/docktile.h"
 #include "platform/error.h"
@@ -130,9 +131,27 @@ void AppDelegate::settle()
     FreeMemory::giveBack();
 }
 
+bool AppDelegate::performActionOfStart(const LaunchRequest &request)
+{
+    const QString action = ApplicationEntry::requestedAction(request.arguments);
+    if (action.isEmpty())
+        return false;
+    performRequested(action, {});
+    return true;
+}
+
+void AppDelegate::performRequested(const QString &action, const QVariant &value)
+{
+    if (!perform(action, value))
+        Log::note(QStringLiteral("unknown action ignored: ") + action);
+}
+
 void AppDelegate::finishLaunching()
 {
     const QStringList &arguments = m_start.request.arguments;
+    // Chosen from the launcher's menu of a dock that runs Exec: the command, not a click.
+    if (performActionOfStart(m_start.request))
+        return;
     if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
         hidePanel();
         m_windows.presentManager();
@@ -161,6 +180,9 @@ void AppDelegate::handle(const LaunchRequest &request)
 {
     switch (request.kind) {
     case LaunchRequest::Kind::launch:
+        if (!performActionOfStart(request))
+            reopen(request);
+        return;
     case LaunchRequest::Kind::activate:
         reopen(request);
         return;
@@ -168,8 +190,7 @@ void AppDelegate::handle(const LaunchRequest &request)
         openDocuments(request);
         return;
     case LaunchRequest::Kind::action:
-        if (!perform(request.action, request.actionParameter))
-            Log::note(QStringLiteral("unknown action ignored: ") + request.action);
+        performRequested(request.action, request.actionParameter);
         return;
     }
 }
@@ -395,6 +416,13 @@ ModelMenu &AppDelegate::dockTileMenu()
     if (!m_dockTileMenu)
         m_dockTileMenu = makeMenu(true);
     return *m_dockTileMenu;
+}
+
+ModelMenu &AppDelegate::launcherMenu()
+{
+    if (!m_launcherMenu)
+        m_launcherMenu = makeMenu(false);
+    return *m_launcherMenu;
 }
 
 void AppDelegate::menuActionChosen()

@@ -84,6 +84,9 @@ public:
     void showPanelMenu(const QPoint &at);
     /** The menu of the Dock tile's stand-in (the tray icon), made anew each time it opens. */
     ModelMenu &dockTileMenu();
+    /** The same menu for a dock's launcher (its quicklist). It is also made when no menu
+     *  shows, so making it leaves the panel as it is. */
+    ModelMenu &launcherMenu();
 
     // DockMenuTarget
     void menuActionChosen() override;
@@ -129,6 +132,11 @@ private:
      *  once; nothing after the first time. */
     void startIsOver();
     void reopen(const LaunchRequest &request);
+    /** Performs the action a start asks for with ApplicationEntry::actionArgument(); false
+     *  when it asks for none. */
+    bool performActionOfStart(const LaunchRequest &request);
+    /** An action a dock or a start asked for; an unknown one is noted and ignored. */
+    void performRequested(const QString &action, const QVariant &value);
     /** A Dock click: closes the open panel, or opens it beside the click. */
     void togglePanel(const QPointF &anchor);
     void openDocuments(const LaunchRequest &request);
@@ -156,4 +164,5 @@ private:
     std::optional<bool> m_canEditSelf;
     std::unique_ptr<ModelMenu> m_panelMenu;
     std::unique_ptr<ModelMenu> m_dockTileMenu;
+    std::unique_ptr<ModelMenu> m_launcherMenu;
 };

@@ -3,20 +3,24 @@
 
 #include "app/appdelegate.h"
 #include "app/commandline.h"
+#include "app/dbusmenuexporter.h"
 #include "app/modelmenu.h"
 #include "app/traydocktile.h"
 #include "bundles/bundleinfo.h"
 #include "bundles/desktoppresence.h"
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
+#include "platform/dockpresence.h"
 #include "platform/docktile.h"
 #include "platform/entrydocktile.h"
 #include "platform/instancechannel.h"
 #include "platform/instanceforwarder.h"
+#include "platform/launcherentry.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
 #include "platform/pointerprobe.h"
 #include "platform/terminationsignals.h"
+#include "platform/windowserver.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -82,20 +86,36 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
         return 0;
     QObject::connect(channel.get(), &InstanceChannel::requested, &delegate,
                      [&delegate](const LaunchRequest &request) { delegate.handle(request); });
-    // Both talk to other processes (the bus, the tray's host) and can wait for the panel.
-    delegate.setAfterStart([&channel, &delegate, &entry] {
+    std::unique_ptr<DBusMenuExporter> quicklist;
+    // All of it talks to other processes (the bus, the tray's host) and can wait for the panel.
+    delegate.setAfterStart([&channel, &delegate, &entry, &quicklist, desktopId] {
         channel->publishOnBus();
-        std::unique_ptr<TrayDockTile> tray = TrayDockTile::createIfAvailable();
-        if (tray) {
-            tray->setMenu(&delegate.dockTileMenu());
-            tray->setOnClicked([&delegate] { delegate.dockTileClicked(); });
+        std::unique_ptr<LauncherEntry> launcher = LauncherEntry::publish(desktopId);
+        std::unique_ptr<TrayDockTile> tray;
+        // A dock shows the Dock menu in the launcher's own menu; only without one does a tray
+        // icon stand in for the tile.
+        if (DockPresence::found(WindowServer::system())) {
+            quicklist = DBusMenuExporter::publish(delegate.launcherMenu(), DesktopId::objectPath(desktopId) + QStringLiteral("/Menu"));
+            if (launcher && quicklist)
+                launcher->setQuicklist(quicklist->path());
+            Log::note(QStringLiteral("dock tile: the dock's launcher shows the Dock menu"));
+        } else {
+            tray = TrayDockTile::createIfAvailable();
+            if (tray) {
+                tray->setMenu(&delegate.dockTileMenu());
+                tray->setOnClicked([&delegate] { delegate.dockTileClicked(); });
+            }
+            Log::note(tray ? QStringLiteral("dock tile: no dock found; a tray icon stands in")
+                           : QStringLiteral("dock tile: no dock and no tray found"));
         }
-        DockTile::install(std::make_unique<EntryDockTile>(entry, std::move(tray)));
+        DockTile::install(std::make_unique<EntryDockTile>(entry, std::move(launcher), std::move(tray)));
     });
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &application, [](int) { QCoreApplication::quit(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.didFinishLaunching(); });
     const int code = QApplication::exec();
     delegate.willTerminate();
+    // The tile's bus objects and tray go while the application object still lives.
+    DockTile::install(nullptr);
     return code;
 }

@@ -3,7 +3,6 @@
 
 #include "bundles/bundleinfo.h"
 #include "model/stackidentity.h"
-#include "platform/applicationentry.h"
 #include "platform/desktopid.h"
 #include "platform/fileicons.h"
 #include "platform/paths.h"
@@ -19,6 +18,12 @@ constexpr double iconSide = 256;
 
 namespace DesktopPresence {
 
+QList<ApplicationEntry::Action> actions()
+{
+    return {{QStringLiteral("new-stack"), QStringLiteral("New Stack…")},
+            {QStringLiteral("manage-stacks"), QStringLiteral("Manage Stacks…")}};
+}
+
 bool write(const QString &bundle, const QVariantMap &info, Icon icon)
 {
     const QString desktopId = DesktopId::fromBundleIdentifier(info.value(QStringLiteral("CFBundleIdentifier")).toString());
@@ -28,7 +33,7 @@ bool write(const QString &bundle, const QVariantMap &info, Icon icon)
     if (!iconFile.isEmpty() && (icon == Icon::fromBundle || !QFileInfo::exists(iconFile)))
         written = entry.writeIcon(FileIcons::icon(bundle, iconSide / FileIcons::pointSize));
     return ApplicationEntry::write({desktopId, StackIdentity::nameIn(info),
-                                    Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")), iconFile})
+                                    Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")), iconFile, actions()})
         && written;
 }
 

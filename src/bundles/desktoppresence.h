@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/applicationentry.h"
+
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +20,9 @@ enum class Icon {
     whenMissing,
 };
 
+/** The commands every entry offers in the dock's menu, also while the bundle does not run:
+ *  "New Stack…" and "Manage Stacks…", under the application's own action names. */
+QList<ApplicationEntry::Action> actions();
 /** Writes the entry of the bundle whose Info.plist holds `info` (the bundle's name, its
  *  executable, the icon) and the icon as asked. False when something could not be written
  *  (logged); the bundle itself is never touched. */

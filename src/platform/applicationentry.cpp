@@ -18,6 +18,8 @@
 namespace {
 // An entry is a few lines; a larger file there is not ours to compare.
 constexpr qint64 entryLimit = 1 << 20;
+const QString actionPrefix = QStringLiteral("--action=");
+
 bool replaceFile(const QString &file, const QByteArray &bytes, const QString &what)
 {
     try {
@@ -83,10 +85,25 @@ void ApplicationEntry::remove() const
     }
 }
 
+QString ApplicationEntry::actionArgument(const QString &id)
+{
+    return actionPrefix + id;
+}
+
+QString ApplicationEntry::requestedAction(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(actionPrefix))
+            return argument.sliced(actionPrefix.size());
+    }
+    return {};
+}
+
 QByteArray ApplicationEntry::contents(const Fields &fields)
 {
     using DesktopEntryFormat::escapedValue;
-    const QString exec = DesktopEntryFormat::quotedArgument(fields.executable) + QStringLiteral(" %U");
+    using DesktopEntryFormat::quotedArgument;
+    const QString exec = quotedArgument(fields.executable) + QStringLiteral(" %U");
     // No startup notification: a later start hands its request over and never shows a window.
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
@@ -107,7 +124,17 @@ QByteArray ApplicationEntry::contents(const Fields &fields)
     // clicked; without the service they run Exec.
     if (!serviceContents(fields).isEmpty())
         optional += QStringLiteral("DBusActivatable=true\n");
-    return (text + optional).toUtf8();
+    QStringList ids;
+    QString groups;
+    for (const Action &action : fields.actions) {
+        ids.append(action.id);
+        const QString actionExec = quotedArgument(fields.executable) + u' ' + quotedArgument(actionArgument(action.id));
+        groups += QStringLiteral("\n[Desktop Action %1]\nName=%2\nExec=%3\n")
+                      .arg(action.id, escapedValue(action.name), escapedValue(actionExec));
+    }
+    if (!ids.isEmpty())
+        optional += QStringLiteral("Actions=") + ids.join(u';') + QStringLiteral(";\n");
+    return (text + optional + groups).toUtf8();
 }
 
 QByteArray ApplicationEntry::serviceContents(const Fields &fields)

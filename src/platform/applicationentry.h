@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 /** The desktop entry through which docks and launchers show an application bundle:
  *  $XDG_DATA_HOME/applications/<desktop id>.desktop. Docks read it live, so rewriting it
@@ -11,6 +13,18 @@
  *  bundle through the bus and call it there (DBusActivatable). */
 class ApplicationEntry final {
 public:
+    /** A command of the application that docks offer in the launcher's menu, also while it
+     *  does not run. Docks that start the application through the bus call ActivateAction
+     *  with the id; others run the executable with actionArgument(id). */
+    struct Action {
+        /** Letters, digits and "-" only, as desktop entries and the bus take them. */
+        QString id;
+        /** What the dock's menu shows. */
+        QString name;
+
+        bool operator==(const Action &) const = default;
+    };
+
     struct Fields {
         /** See DesktopId; also the windows' class, which links them to the launcher. */
         QString desktopId;
@@ -20,7 +34,13 @@ public:
         QString executable;
         /** The icon's absolute path (iconPath()); none when empty. */
         QString icon;
+        QList<Action> actions;
     };
+
+    /** The argument an action's Exec line passes: "--action=<id>". */
+    static QString actionArgument(const QString &id);
+    /** The action an argument list asks for with actionArgument(); empty when none. */
+    static QString requestedAction(const QStringList &arguments);
 
     explicit ApplicationEntry(QString desktopId);
 

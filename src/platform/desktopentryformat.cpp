@@ -52,14 +52,15 @@ QString quotedArgument(const QString &argument)
     return result + u'"';
 }
 
-QHash<QString, QString> keys(const QByteArray &contents)
+QHash<QString, QString> keys(const QByteArray &contents, const QString &group)
 {
+    const QString header = u'[' + group + u']';
     QHash<QString, QString> keys;
     bool inGroup = false;
     for (const QByteArray &rawLine : contents.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(u'[')) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
+            inGroup = line == header;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');

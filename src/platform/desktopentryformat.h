@@ -18,6 +18,7 @@ QString quotedArgument(const QString &argument);
 /** The arguments an Exec value stands for, its quoting and escapes undone; field codes other
  *  than "%%" stand for nothing. */
 QStringList execArguments(const QString &execValue);
-/** The keys of the [Desktop Entry] group, values unescaped; the first of a repeated key. */
-QHash<QString, QString> keys(const QByteArray &contents);
+/** The keys of the group ([Desktop Entry] unless named), values unescaped; the first of a
+ *  repeated key. */
+QHash<QString, QString> keys(const QByteArray &contents, const QString &group = QStringLiteral("Desktop Entry"));
 } // namespace DesktopEntryFormat

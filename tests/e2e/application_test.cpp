@@ -6,11 +6,15 @@
 #include "platform/applicationbundle.h"
 #include "platform/desktopid.h"
 #include "stackprocess.h"
+#include "support/bussignals.h"
 #include "support/desktopsession.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 #include "ui/sampleapps.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusVariant>
 #include <QFile>
 #include <QHash>
 #include <QUrl>
@@ -313,6 +317,68 @@ TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
     for (const char *key : {"Down", "Down", "Down", "Right", "Right", "Down", "Down", "Return"})
         session->xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
     EXPECT_TRUE(DesktopSession::waitFor([&] { return StackStore::storedLayout(identifier) == StackLayout::list; }));
+}
+
+TEST_F(ApplicationTest, TheLauncherCarriesTheDockMenuAndTheEntrysActionsReachTheStack)
+{
+    // A dock listens before the stack starts, from a connection of its own on this desktop's bus.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection dock = QDBusConnection::connectToBus(address, QStringLiteral("dock"));
+    BusSignals updates(dock, QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    ASSERT_TRUE(updates.listens());
+    startQuietly();
+    EXPECT_TRUE(stack->waitForLine(QRegularExpression(QStringLiteral("^Umbel: dock tile: the dock's launcher shows the Dock menu$"))))
+        << "a window of the dock type is on screen, so no tray icon";
+
+    ASSERT_TRUE(updates.waitFor(1));
+    const QDBusMessage update = updates.received().last();
+    EXPECT_EQ(update.arguments().value(0).toString(), QStringLiteral("application://") + desktopId + QStringLiteral(".desktop"));
+    const QString menuPath = qdbus_cast<QVariantMap>(update.arguments().value(1)).value(QStringLiteral("quicklist")).toString();
+    ASSERT_FALSE(menuPath.isEmpty());
+    // The dock reads the menu from the update's sender.
+    QDBusMessage getLayout = QDBusMessage::createMethodCall(update.service(), menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("GetLayout"));
+    getLayout << 0 << 1 << QStringList{QStringLiteral("label")};
+    const QDBusMessage layout = dock.call(getLayout, QDBus::Block, 20000);
+    ASSERT_EQ(layout.signature(), QStringLiteral("u(ia{sv}av)")) << layout.errorMessage().toStdString();
+    QStringList labels;
+    const QDBusArgument root = layout.arguments().at(1).value<QDBusArgument>();
+    int id = 0;
+    QVariantMap properties;
+    root.beginStructure();
+    root >> id >> properties;
+    root.beginArray();
+    while (!root.atEnd()) {
+        QDBusVariant child;
+        root >> child;
+        const QDBusArgument item = child.variant().value<QDBusArgument>();
+        item.beginStructure();
+        item >> id >> properties;
+        labels.append(properties.value(QStringLiteral("label")).toString());
+        item.endStructure();
+    }
+    root.endArray();
+    root.endStructure();
+    EXPECT_TRUE(labels.contains(QStringLiteral("New Stack…")) && labels.contains(QStringLiteral("Quit Umbel")))
+        << labels.join(u'|').toStdString();
+
+    // The entry's actions, as a dock that activates over the bus calls them ...
+    const QByteArray entry = contentsOf(ApplicationEntry(desktopId).path());
+    qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("ActivateAction"), {QStringLiteral("new-stack"), QStringLiteral("[]"), QStringLiteral("{}")});
+    EXPECT_TRUE(stack->waitForLine(QRegularExpression(QStringLiteral("^Umbel: the stack editor is not built yet; nothing shown$")), from));
+    // ... and as one that runs their Exec line: the later start hands the action over.
+    from = stack->lines().size();
+    const QStringList exec = DesktopEntryFormat::execArguments(
+        DesktopEntryFormat::keys(entry, QStringLiteral("Desktop Action manage-stacks")).value(QStringLiteral("Exec")));
+    ASSERT_FALSE(exec.isEmpty());
+    QProcess again;
+    again.setProcessEnvironment(StackProcess::environment());
+    again.start(exec.first(), exec.mid(1));
+    ASSERT_TRUE(again.waitForFinished(20000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(stack->waitForLine(QRegularExpression(QStringLiteral("^Umbel: the stack manager is not built yet; nothing shown$")), from));
+    EXPECT_FALSE(panelVisible()) << "an action is no click";
 }
 
 } // namespace

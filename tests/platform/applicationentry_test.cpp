@@ -65,7 +65,7 @@ TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
     for (const QString &name : names) {
         const QString executable = path(name + QStringLiteral("/Applications/Umbels/") + name + QStringLiteral(".app/Contents/MacOS/Umbel"));
         const QString icon = path(name + QStringLiteral("/.local/share/umbel/icons/") + id + QStringLiteral(".png"));
-        ASSERT_TRUE(ApplicationEntry::write({id, name, executable, icon}));
+        ASSERT_TRUE(ApplicationEntry::write({id, name, executable, icon, {}}));
         ASSERT_EQ(ApplicationEntry(id).path(), file());
         const auto [code, output] = validateDesktopFile(file());
         EXPECT_EQ(code, 0) << name.toStdString() << ": " << output.toStdString();
@@ -92,15 +92,40 @@ TEST_F(ApplicationEntryTest, AnyNameAndHomeSurviveTheQuotingAndValidate)
     }
 }
 
+TEST_F(ApplicationEntryTest, ActionsRunTheExecutableWithTheirIdAndValidate)
+{
+    const QList<ApplicationEntry::Action> actions{{QStringLiteral("new-stack"), QStringLiteral("New Stack…")},
+                                                  {QStringLiteral("manage-stacks"), QStringLiteral("Manage \"Stacks\" 100%")}};
+    // With and without the bus's service (a backslash in the path leaves it out), so the
+    // validator sees the Exec lines that a dock without bus activation runs.
+    for (const QString &folder : {QStringLiteral("With Space"), QStringLiteral("Back\\slash")}) {
+        const QString executable = path(folder + QStringLiteral("/Work.app/Contents/MacOS/Umbel"));
+        ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Work"), executable, {}, actions}));
+        const auto [code, output] = validateDesktopFile(file());
+        EXPECT_EQ(code, 0) << folder.toStdString() << ": " << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("warning"))) << output.toStdString();
+        const QByteArray contents = read();
+        EXPECT_EQ(DesktopEntryFormat::keys(contents).value(QStringLiteral("Actions")), QStringLiteral("new-stack;manage-stacks;"));
+        for (const ApplicationEntry::Action &action : actions) {
+            const auto keys = DesktopEntryFormat::keys(contents, QStringLiteral("Desktop Action ") + action.id);
+            EXPECT_EQ(keys.value(QStringLiteral("Name")), action.name);
+            const QStringList arguments = DesktopEntryFormat::execArguments(keys.value(QStringLiteral("Exec")));
+            EXPECT_EQ(arguments, (QStringList{executable, ApplicationEntry::actionArgument(action.id)}));
+            EXPECT_EQ(ApplicationEntry::requestedAction(arguments.mid(1)), action.id);
+        }
+    }
+    EXPECT_EQ(ApplicationEntry::requestedAction({QStringLiteral("--quiet"), QStringLiteral("/a/file")}), QString());
+}
+
 TEST_F(ApplicationEntryTest, AnUnchangedEntryIsNotWrittenAgain)
 {
-    const ApplicationEntry::Fields fields{id, QStringLiteral("Work"), QStringLiteral("/a/Umbel"), {}};
+    const ApplicationEntry::Fields fields{id, QStringLiteral("Work"), QStringLiteral("/a/Umbel"), {}, {}};
     ASSERT_TRUE(ApplicationEntry::write(fields));
     const auto before = FileStamp::of(file());
     ASSERT_TRUE(ApplicationEntry::write(fields));
     EXPECT_TRUE(before && FileStamp::of(file()) && before->inode == FileStamp::of(file())->inode);
 
-    ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Play"), QStringLiteral("/a/Umbel"), {}}));
+    ASSERT_TRUE(ApplicationEntry::write({id, QStringLiteral("Play"), QStringLiteral("/a/Umbel"), {}, {}}));
     EXPECT_EQ(DesktopEntryFormat::keys(read()).value(QStringLiteral("Name")), QStringLiteral("Play"));
 }
 
@@ -126,7 +151,7 @@ TEST_F(ApplicationEntryTest, AnIdThatCannotNameAFileWritesNothing)
 {
     EXPECT_EQ(ApplicationEntry(QStringLiteral("../evil")).path(), QString());
     EXPECT_EQ(ApplicationEntry(QStringLiteral("../evil")).iconPath(), QString());
-    EXPECT_FALSE(ApplicationEntry::write({QStringLiteral("../evil"), QStringLiteral("X"), QStringLiteral("/a/Umbel"), {}}));
+    EXPECT_FALSE(ApplicationEntry::write({QStringLiteral("../evil"), QStringLiteral("X"), QStringLiteral("/a/Umbel"), {}, {}}));
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dockpresence.h"
+
+#include "platform/windowserver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListedWindows final : public WindowServer {
+public:
+    explicit ListedWindows(QList<Window> list)
+        : m_list(std::move(list))
+    {
+    }
+    QList<Window> windows() const override { return m_list; }
+    bool hideApplication(qint64) const override { return false; }
+    bool activateApplication(qint64) const override { return false; }
+
+private:
+    QList<Window> m_list;
+};
+
+WindowServer::Window windowOf(WindowServer::Kind kind)
+{
+    WindowServer::Window window;
+    window.id = 7;
+    window.kind = kind;
+    window.frame = QRectF(0, 0, 1280, 66);
+    return window;
+}
+
+} // namespace
+
+// The shared bus of the test run holds no dock's name (tests that own one use a bus of their
+// own), so only the windows decide here; the application's test covers a dock on the bus.
+TEST(DockPresence, AWindowOfTheDockTypeIsADock)
+{
+    const struct {
+        const char *title;
+        QList<WindowServer::Window> windows;
+        bool found;
+    } cases[] = {
+        {"nothing on screen", {}, false},
+        {"ordinary windows and the desktop",
+         {windowOf(WindowServer::Kind::normal), windowOf(WindowServer::Kind::desktop), windowOf(WindowServer::Kind::other)},
+         false},
+        {"a dock among them", {windowOf(WindowServer::Kind::normal), windowOf(WindowServer::Kind::dock)}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DockPresence::found(ListedWindows(c.windows)), c.found) << c.title;
+}
