@@ -2,7 +2,12 @@
 #include "model/dockpins.h"
 
 #include "model/cloneerror.h"
+#include "model/desktoppins.h"
+#include "model/stackidentity.h"
+#include "platform/applicationbundle.h"
+#include "platform/applicationentry.h"
 #include "platform/bookmark.h"
+#include "platform/desktopid.h"
 #include "platform/dockpreferences.h"
 #include "platform/paths.h"
 #include "platform/toolrunner.h"
@@ -46,6 +51,18 @@ Tile tileOf(const QVariant &dictionaryValue)
     return tile;
 }
 
+/** The part of a tile that the preferences store. */
+Tile storedPart(Tile tile)
+{
+    tile.desktopId.reset();
+    return tile;
+}
+
+bool isStored(const Tile &tile)
+{
+    return tile.bookmark || tile.urlText;
+}
+
 QList<Tile> tiles()
 {
     QList<Tile> result;
@@ -82,52 +99,8 @@ std::optional<QString> location(const Tile &tile)
     return urlLocation(tile);
 }
 
-} // namespace
-
-namespace DockPins {
-
-QStringList pinnedURLs()
-{
-    QStringList urls;
-    for (const Tile &tile : tiles()) {
-        if (auto path = location(tile))
-            urls.append(*path);
-    }
-    return urls;
-}
-
-bool isPinned(const QString &bundle)
-{
-    return tile(bundle).has_value();
-}
-
-QStringList renamePending()
-{
-    QStringList pending;
-    for (const Tile &tile : tiles()) {
-        const auto resolved = bookmarkLocation(tile);
-        const auto shown = urlLocation(tile);
-        if (!resolved || !shown)
-            continue;
-        if (Paths::standardized(*resolved) != Paths::standardized(*shown)
-            || Paths::lastComponent(*resolved) != Paths::lastComponent(*shown))
-            pending.append(*resolved);
-    }
-    return pending;
-}
-
-std::optional<Tile> tile(const QString &bundle)
-{
-    const QString wanted = Paths::canonical(bundle);
-    for (const Tile &tile : tiles()) {
-        const auto path = location(tile);
-        if (path && Paths::canonical(*path) == wanted)
-            return tile;
-    }
-    return std::nullopt;
-}
-
-void unpin(const Tile &tile)
+/** Removes exactly this tile from the preferences and restarts the Dock. */
+void unpinStored(const Tile &tile)
 {
     const QString dock = QStringLiteral("Dock");
     qsizetype removed = 0;
@@ -156,6 +129,99 @@ void unpin(const Tile &tile)
     const QStringList command = DockPreferences::restartCommand();
     if (!command.isEmpty())
         ToolRunner::run(command.first(), command.mid(1), restartTimeout);
+}
+
+} // namespace
+
+namespace DockPins {
+
+QStringList pinnedURLs()
+{
+    QStringList urls;
+    QStringList listed;
+    for (const Tile &tile : tiles()) {
+        if (auto path = location(tile)) {
+            urls.append(*path);
+            listed.append(Paths::canonical(*path));
+        }
+    }
+    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
+        if (!listed.contains(Paths::canonical(stack.bundle))) {
+            urls.append(stack.bundle);
+            listed.append(Paths::canonical(stack.bundle));
+        }
+    }
+    return urls;
+}
+
+bool isPinned(const QString &bundle)
+{
+    return tile(bundle).has_value();
+}
+
+QStringList renamePending()
+{
+    QStringList pending;
+    for (const Tile &tile : tiles()) {
+        const auto resolved = bookmarkLocation(tile);
+        const auto shown = urlLocation(tile);
+        if (!resolved || !shown)
+            continue;
+        if (Paths::standardized(*resolved) != Paths::standardized(*shown)
+            || Paths::lastComponent(*resolved) != Paths::lastComponent(*shown))
+            pending.append(*resolved);
+    }
+    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
+        const auto info = ApplicationBundle::readInfo(stack.bundle);
+        if (info && StackIdentity::nameIn(*info) != stack.shownName && !pending.contains(stack.bundle))
+            pending.append(stack.bundle);
+    }
+    return pending;
+}
+
+std::optional<Tile> tile(const QString &bundle)
+{
+    const QString wanted = Paths::canonical(bundle);
+    std::optional<Tile> found;
+    for (const Tile &tile : tiles()) {
+        const auto path = location(tile);
+        if (path && Paths::canonical(*path) == wanted) {
+            found = tile;
+            break;
+        }
+    }
+    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
+        if (Paths::canonical(stack.bundle) == wanted) {
+            found = found.value_or(Tile());
+            found->desktopId = stack.desktopId;
+            break;
+        }
+    }
+    return found;
+}
+
+void unpin(const Tile &tile)
+{
+    std::optional<CloneError> desktopFailure;
+    if (tile.desktopId) {
+        try {
+            DesktopPins::unpin(*tile.desktopId);
+        } catch (const CloneError &error) {
+            desktopFailure = error;
+        }
+    }
+    if (isStored(tile))
+        unpinStored(storedPart(tile));
+    if (desktopFailure)
+        throw *desktopFailure;
+}
+
+void pin(const QString &bundle)
+{
+    const QString desktopId = DesktopId::fromBundleIdentifier(ApplicationBundle::identifier(bundle));
+    if (desktopId.isEmpty() || !ApplicationEntry(desktopId).read())
+        throw CloneError::tool(QStringLiteral("Dock"), QStringLiteral("the stack has no desktop entry yet; open it once"));
+    DesktopPins::pin(desktopId);
 }
 
 } // namespace DockPins

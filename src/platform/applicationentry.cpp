@@ -68,6 +68,19 @@ QString ApplicationEntry::iconPath() const
     return Paths::join(Folders::applicationSupport(), QStringLiteral("umbel/icons/") + m_desktopId + QStringLiteral(".png"));
 }
 
+std::optional<ApplicationEntry::Fields> ApplicationEntry::read() const
+{
+    const QString file = path();
+    if (file.isEmpty())
+        return std::nullopt;
+    const BoundedFile::Reading reading = BoundedFile::read(file, entryLimit);
+    if (reading.error)
+        return std::nullopt;
+    const QHash<QString, QString> keys = DesktopEntryFormat::keys(reading.data);
+    return Fields{m_desktopId, keys.value(QStringLiteral("Name")), keys.value(QStringLiteral("TryExec")),
+                  keys.value(QStringLiteral("Icon"))};
+}
+
 bool ApplicationEntry::writeIcon(const QImage &image) const
 {
     const QString file = iconPath();

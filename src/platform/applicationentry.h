@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /** The desktop entry through which docks and launchers show an application bundle:
  *  $XDG_DATA_HOME/applications/<desktop id>.desktop. Docks read it live, so rewriting it
  *  under the same id renames the launcher without a restart. Beside it, the session bus's
@@ -52,6 +54,9 @@ public:
      *  tile at once (a themed icon name would not be read again):
      *  $XDG_DATA_HOME/umbel/icons/<desktop id>.png; empty for an id that cannot name one. */
     QString iconPath() const;
+    /** What the entry's file says now: its Name, TryExec (as the executable) and Icon;
+     *  nothing when it is missing or unreadable. */
+    std::optional<Fields> read() const;
     /** Replaces the icon in one step, so a dock never reads half of it. False when it could
      *  not be written (logged). */
     bool writeIcon(const QImage &image) const;

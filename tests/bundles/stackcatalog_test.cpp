@@ -4,6 +4,8 @@
 #include "bundles/desktoppresence.h"
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
+#include "platform/plankdockitems.h"
+#include "support/privatesessionbus.h"
 
 namespace {
 
@@ -372,6 +374,32 @@ TEST_F(StackCatalogTest, ShownAppsAreTheFirstFourThatExist)
     ASSERT_EQ(icons.size(), 4);
     for (const QImage &icon : icons)
         EXPECT_FALSE(icon.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StackCatalogTest, DeletingAStackPinnedInPlankTakesItsLauncherOut)
+{
+    ASSERT_FALSE(PrivateSessionBus::address().isEmpty()) << "no Plank of the test run's bus may answer";
+    const QString work = makeStack(QStringLiteral("Work"));
+    const QString mail = makeStack(QStringLiteral("Mail"));
+    ASSERT_TRUE(DesktopPresence::write(work, DesktopPresence::Icon::fromBundle));
+    ASSERT_TRUE(DesktopPresence::write(mail, DesktopPresence::Icon::fromBundle));
+    const QString workId = DesktopId::fromBundleIdentifier(identifierOf(QStringLiteral("Work")));
+    const QString mailId = DesktopId::fromBundleIdentifier(identifierOf(QStringLiteral("Mail")));
+    for (const QString &id : {workId, mailId})
+        PlankDockItems::write(QStringLiteral("dock1"), id, ApplicationEntry(id).path());
+    catalog.reload();
+    ASSERT_EQ(catalog.pinned(), (QSet<QString>{work, mail}));
+
+    EXPECT_EQ(failureOf(catalog.deleteStack(listed(work), true)), QString());
+
+    EXPECT_EQ(QDir(PlankDockItems::folder(QStringLiteral("dock1"))).entryList(QDir::Files),
+              QStringList{mailId + QStringLiteral(".dockitem")});
+    EXPECT_EQ(catalog.pinned(), QSet<QString>{mail});
+    EXPECT_FALSE(dockRestarted()) << "Plank follows its files; only the preferences' Dock restarts";
 }
 
 } // namespace
