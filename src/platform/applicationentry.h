@@ -36,7 +36,8 @@ public:
         QString executable;
         /** The icon's absolute path (iconPath()); none when empty. */
         QString icon;
-        QList<Action> actions;
+        /** The launcher menu's own commands, run without a running stack. */
+        QList<Action> actions = {};
     };
 
     /** The argument an action's Exec line passes: "--action=<id>". */

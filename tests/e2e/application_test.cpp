@@ -16,7 +16,6 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QFile>
-#include <QHash>
 #include <QUrl>
 
 #include <csignal>
@@ -129,15 +128,7 @@ protected:
         const QStringList windows = session->windowsOfClass(desktopId);
         if (windows.isEmpty())
             return {};
-        const QString shell = session->xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()});
-        QHash<QString, int> values;
-        for (const QString &line : shell.split(u'\n')) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0)
-                values.insert(line.left(equals), line.mid(equals + 1).toInt());
-        }
-        return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-                values.value(QStringLiteral("HEIGHT"))};
+        return session->windowFrame(windows.first());
     }
 
     std::optional<DesktopSession> session;

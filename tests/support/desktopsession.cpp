@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -147,6 +148,80 @@ xcb_window_t DesktopSession::placeWindow(const QRect &frame)
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
                         32, 18, hints);
     return window;
+}
+
+QString DesktopSession::startPlank()
+{
+    const QString log = m_reportFolder + QStringLiteral("/plank.log");
+    auto &plank = *m_processes.emplace_back(std::make_unique<QProcess>());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Plank needs its own settings schemas, not the ones a test may point GLib at.
+    environment.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    plank.setProcessEnvironment(environment);
+    plank.setProcessChannelMode(QProcess::MergedChannels);
+    plank.setStandardOutputFile(log);
+    plank.start(QStringLiteral("plank"), QStringList());
+    if (!plank.waitForStarted(20000))
+        return QStringLiteral("Plank did not start: ") + plank.errorString();
+    const auto logText = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const auto answers = [] {
+        QProcess call;
+        call.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                             QStringLiteral("net.launchpad.plank"), QStringLiteral("--object-path"),
+                                             QStringLiteral("/net/launchpad/plank/dock1"), QStringLiteral("--method"),
+                                             QStringLiteral("net.launchpad.plank.Items.GetCount")});
+        call.waitForFinished(20000);
+        return call.exitCode() == 0 && call.exitStatus() == QProcess::NormalExit;
+    };
+    if (!waitFor([&] { return plank.state() != QProcess::Running || answers(); }, 60000) || plank.state() != QProcess::Running)
+        return QStringLiteral("Plank did not answer on the bus:\n") + logText();
+    if (!waitFor([&] { return !dockWindow().isEmpty(); }, 60000))
+        return QStringLiteral("Plank showed no dock:\n") + logText();
+    return {};
+}
+
+QRect DesktopSession::dockWindow() const
+{
+    QRect dock;
+    const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                   QStringLiteral("^plank$")});
+    for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect frame = windowFrame(window);
+        // The dock spans the bottom edge; the hover label floats above it.
+        if (frame.bottom() == height - 1 && frame.height() > dock.height())
+            dock = frame;
+    }
+    return dock;
+}
+
+QRect DesktopSession::windowFrame(const QString &window) const
+{
+    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QHash<QString, int> values;
+    for (const QString &line : shell.split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+            values.value(QStringLiteral("HEIGHT"))};
+}
+
+QImage DesktopSession::screenshot() const
+{
+    xcb_screen_t *screen = firstScreen(m_connection);
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(
+        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width, height, ~0U), nullptr);
+    if (!reply)
+        return {};
+    // A 24-bit screen keeps each pixel in 32 bits, as QImage's RGB32 does.
+    const QImage shot = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+    std::free(reply);
+    return shot;
 }
 
 QString DesktopSession::xdotool(const QStringList &arguments) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -38,8 +39,18 @@ public:
     /** Puts an ordinary window there, as another application's, that takes the focus when
      *  clicked. */
     void addWindow(const QRect &frame);
+    /** Starts Plank from the system, as the session's dock, and waits until it answers on the
+     *  bus and shows its dock window; the reason when it did not (its log included). Its
+     *  settings live in memory: the dock starts from the launcher files alone. */
+    QString startPlank();
+    /** The whole screen as it shows now. */
+    QImage screenshot() const;
     /** Runs xdotool on this desktop; its standard output, trimmed. */
     QString xdotool(const QStringList &arguments) const;
+    /** Plank's dock window, in X coordinates; empty when none shows. */
+    QRect dockWindow() const;
+    /** The window's frame as the window server has it, in X coordinates. */
+    QRect windowFrame(const QString &window) const;
     /** The visible windows whose class is `windowClass`, as xdotool names them. */
     QStringList windowsOfClass(const QString &windowClass) const;
 
