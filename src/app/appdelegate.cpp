@@ -173,7 +173,7 @@ void AppDelegate::finishLaunching()
         return;
     }
     if (!arguments.contains(LaunchFlag::quiet) && DockClick::isCurrentEvent(m_start.request))
-        showPanelFromDock(DockClick::pointer(m_start.request));
+        showPanelFromDock(DockClick::anchor(m_start.request));
 }
 
 void AppDelegate::handle(const LaunchRequest &request)
@@ -198,7 +198,7 @@ void AppDelegate::handle(const LaunchRequest &request)
 void AppDelegate::reopen(const LaunchRequest &request)
 {
     if (DockClick::isCurrentEvent(request))
-        togglePanel(DockClick::pointer(request));
+        togglePanel(DockClick::anchor(request));
 }
 
 void AppDelegate::dockTileClicked()

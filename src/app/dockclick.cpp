@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dockclick.h"
 
+#include "dock/dockanchor.h"
 #include "dock/dockgeometry.h"
 #include "model/dockedge.h"
+#include "platform/applicationentry.h"
 #include "platform/dockpreferences.h"
 #include "platform/log.h"
 #include "platform/pointer.h"
 #include "platform/processtable.h"
+
+#include <QGuiApplication>
+#include <QUrl>
 
 namespace DockClick {
 
@@ -41,6 +46,18 @@ bool senderIsDock(const LaunchRequest &request)
 QPointF pointer(const LaunchRequest &request)
 {
     return request.devicePointer ? Pointer::fromDevice(*request.devicePointer) : Pointer::location();
+}
+
+QPointF anchor(const LaunchRequest &request)
+{
+    const QString entry = ApplicationEntry(QGuiApplication::desktopFileName()).path();
+    if (!entry.isEmpty()) {
+        if (const auto docked = DockAnchor::ofLauncher(QUrl::fromLocalFile(entry).toString())) {
+            DockEdges::setReported(docked->edge);
+            return docked->point;
+        }
+    }
+    return pointer(request);
 }
 
 bool isCurrentEvent(const LaunchRequest &request)

@@ -21,6 +21,9 @@ bool senderIsDock(const LaunchRequest &request);
 /** Where the pointer was when the request was made: the point it carries, else the pointer
  *  now (the request is handled right after the click). In the program's plane. */
 QPointF pointer(const LaunchRequest &request);
+/** Where the panel stands for the request: beside the launcher's icon as the dock tells it
+ *  (the dock's edge is taken then too), else the pointer. */
+QPointF anchor(const LaunchRequest &request);
 /** A Dock click: the Dock asked, or, whoever asked, the pointer lies in the Dock's strip.
  *  Logs what it found. */
 bool isCurrentEvent(const LaunchRequest &request);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dock/dockgeometry.h"
 #include "platform/defaults.h"
-#include "platform/windowserver.h"
 #include "support/capturinglog.h"
+#include "support/fakewindowserver.h"
 #include "support/testhome.h"
 
 namespace {
@@ -16,22 +16,6 @@ public:
 
     QList<Screen> all() const override { return screens; }
     std::optional<Screen> main() const override { return focused; }
-};
-
-class FakeWindowServer final : public WindowServer {
-public:
-    /** Frontmost first. */
-    QList<Window> list;
-    /** How often the windows were asked for. */
-    mutable int asked = 0;
-
-    QList<Window> windows() const override
-    {
-        ++asked;
-        return list;
-    }
-    bool hideApplication(qint64) const override { return false; }
-    bool activateApplication(qint64) const override { return false; }
 };
 
 WindowServer::Window window(quint32 id, const QRectF &frame, WindowServer::Kind kind = WindowServer::Kind::normal,

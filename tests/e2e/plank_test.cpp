@@ -243,7 +243,8 @@ TEST_F(PlankTest, AStackKeptInPlankOpensFromItsIconFollowsItsEditsAndLeavesWithI
     ASSERT_TRUE(dock.contains(iconOf(*where)));
     const QPoint icon = iconOf(*where);
     const QColor drawnAtCreation = iconColour(icon);
-    clickAt(icon);
+    // Off the icon's centre: the panel still stands over the centre, where Plank says it is.
+    clickAt(icon + QPoint(12, 0));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return panelVisible(work); })) << "the panel opens";
     QRect panel;
     // The window manager may still be placing it at its first frame.

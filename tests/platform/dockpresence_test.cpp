@@ -1,25 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dockpresence.h"
 
-#include "platform/windowserver.h"
+#include "support/fakewindowserver.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class ListedWindows final : public WindowServer {
-public:
-    explicit ListedWindows(QList<Window> list)
-        : m_list(std::move(list))
-    {
-    }
-    QList<Window> windows() const override { return m_list; }
-    bool hideApplication(qint64) const override { return false; }
-    bool activateApplication(qint64) const override { return false; }
-
-private:
-    QList<Window> m_list;
-};
 
 WindowServer::Window windowOf(WindowServer::Kind kind)
 {
@@ -48,5 +34,5 @@ TEST(DockPresence, AWindowOfTheDockTypeIsADock)
         {"a dock among them", {windowOf(WindowServer::Kind::normal), windowOf(WindowServer::Kind::dock)}, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DockPresence::found(ListedWindows(c.windows)), c.found) << c.title;
+        EXPECT_EQ(DockPresence::found(FakeWindowServer(c.windows)), c.found) << c.title;
 }
