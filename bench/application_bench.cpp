@@ -5,6 +5,7 @@
 // over the bus; and an idle stack's processor time and memory. Prints the figures; asserts
 // nothing. Run from a Release build: bench/application.sh.
 // Usage: application_bench <firstframe program> [runs] [idle seconds]
+#include "benchprocess.h"
 #include "model/stackstore.h"
 #include "platform/applicationbundle.h"
 #include "platform/desktopid.h"
@@ -29,38 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-QProcessEnvironment xcbEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("UMBEL_LOG_STDERR"), QStringLiteral("1"));
-    return environment;
-}
-
-/** Reads standard error until a line holds `marker`; the milliseconds it took, or -1. */
-double waitForMarker(QProcess &process, const QByteArray &marker, const QElapsedTimer &since, QByteArray &buffer)
-{
-    // Waiting for output wakes only for the channel being read.
-    process.setReadChannel(QProcess::StandardError);
-    while (since.elapsed() < 30000) {
-        buffer += process.readAllStandardError();
-        const qsizetype at = buffer.indexOf(marker);
-        if (at >= 0) {
-            const double ms = double(since.nsecsElapsed()) / 1e6;
-            buffer.remove(0, buffer.indexOf('\n', at) + 1);
-            return ms;
-        }
-        process.waitForReadyRead(100);
-    }
-    return -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 /** Milliseconds from starting the program to the marker on its standard error. */
 double coldStart(const QString &program, const QStringList &arguments, const QByteArray &marker)

@@ -11,7 +11,6 @@
 #include "support/umbelprocess.h"
 #include "ui/sampleapps.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
@@ -37,13 +36,6 @@ protected:
     void SetUp() override
     {
         TestHome::SetUp();
-        // A dock never starts empty for a user; an item added to an empty running Plank is
-        // also drawn in the wrong place until Plank restarts.
-        writeFile(QStringLiteral(".local/share/applications/umbel-test-notes.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Notes\nExec=/bin/true\nIcon=text-editor\n");
-        writeFile(QStringLiteral(".config/plank/dock1/launchers/umbel-test-notes.dockitem"),
-                  "[PlankDockItemPreferences]\nLauncher=file://" + path(QStringLiteral(".local/share/applications/umbel-test-notes.desktop")).toUtf8()
-                      + "\n");
         session.emplace();
         ASSERT_TRUE(session->ready()) << session->problem().toStdString();
         const QString problem = session->startPlank();
@@ -62,14 +54,6 @@ protected:
         TestHome::TearDown();
     }
 
-    void writeFile(const QString &relative, const QByteArray &contents)
-    {
-        const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(contents);
-    }
     /** Makes a stack with the command line; its bundle. */
     QString newStack(const QString &name)
     {

@@ -17,6 +17,12 @@
 
 namespace {
 
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
 xcb_screen_t *firstScreen(xcb_connection_t *connection)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -152,6 +158,16 @@ xcb_window_t DesktopSession::placeWindow(const QRect &frame)
 
 QString DesktopSession::startPlank()
 {
+    // A dock never starts empty for a user; an item added to an empty running Plank is also
+    // drawn in the wrong place until Plank restarts. Plank takes the launchers it finds.
+    const QString applications = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/applications");
+    const QString launchers = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/plank/dock1/launchers");
+    const QString notes = applications + QStringLiteral("/umbel-test-notes.desktop");
+    if (!QDir().mkpath(applications) || !QDir().mkpath(launchers)
+        || !writeFile(notes, "[Desktop Entry]\nType=Application\nName=Notes\nExec=/bin/true\nIcon=text-editor\n")
+        || !writeFile(launchers + QStringLiteral("/umbel-test-notes.dockitem"),
+                      "[PlankDockItemPreferences]\nLauncher=file://" + notes.toUtf8() + "\n"))
+        return QStringLiteral("Plank's first launcher could not be written");
     const QString log = m_reportFolder + QStringLiteral("/plank.log");
     auto &plank = *m_processes.emplace_back(std::make_unique<QProcess>());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

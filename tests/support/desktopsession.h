@@ -41,7 +41,8 @@ public:
     void addWindow(const QRect &frame);
     /** Starts Plank from the system, as the session's dock, and waits until it answers on the
      *  bus and shows its dock window; the reason when it did not (its log included). Its
-     *  settings live in memory: the dock starts from the launcher files alone. */
+     *  settings live in memory: the dock starts from the launcher files alone, with one
+     *  launcher put there first (an app "Notes" in $XDG_DATA_HOME). */
     QString startPlank();
     /** The whole screen as it shows now. */
     QImage screenshot() const;
