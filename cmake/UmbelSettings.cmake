@@ -20,3 +20,8 @@ if(UMBEL_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(umbel_settings INTERFACE -fsanitize=address,undefined)
 endif()
+# Optimised builds leave out what nothing calls: a smaller program, and fewer of its pages mapped
+# in by a running stack.
+set(umbel_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+target_compile_options(umbel_settings INTERFACE $<${umbel_optimised}:-ffunction-sections -fdata-sections>)
+target_link_options(umbel_settings INTERFACE $<${umbel_optimised}:LINKER:--gc-sections,-O1,--as-needed>)
