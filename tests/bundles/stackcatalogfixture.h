@@ -22,6 +22,7 @@
 #include "support/capturinglog.h"
 #include "support/childprocess.h"
 #include "support/desktoptrash.h"
+#include "support/taskfailure.h"
 #include "support/testhome.h"
 
 #include <QCoreApplication>
@@ -54,28 +55,6 @@ inline const QString restartMarker = QStringLiteral("dock-restarted");
 inline const QString changedMeanwhile = QStringLiteral(
     "Opening the stack for changes failed: the stack at that path changed meanwhile; the list was refreshed, try again");
 inline const QString stillRunning = QStringLiteral("Quitting the stack failed: it is still running; try again");
-
-/** Runs the operation in a nested event loop to its end; answers the description of its error,
- *  empty when it succeeds. (QCoro::waitFor never returns from a task that throws.) */
-inline QString failureOf(QCoro::Task<> operation)
-{
-    QEventLoop loop;
-    bool done = false;
-    QString failure;
-    const auto await = [&]() -> QCoro::Task<> {
-        try {
-            co_await operation;
-        } catch (const Error &error) {
-            failure = error.description();
-        }
-        done = true;
-        loop.quit();
-    };
-    const QCoro::Task<> awaiting = await();
-    if (!done)
-        loop.exec();
-    return failure;
-}
 
 inline int signalThatEnded(ChildProcess &child)
 {

@@ -5,13 +5,12 @@
 #include "platform/applicationbundle.h"
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
-#include "platform/error.h"
 #include "support/desktopsession.h"
+#include "support/taskfailure.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 #include "ui/sampleapps.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -184,26 +183,6 @@ protected:
 bool differ(const QColor &one, const QColor &other)
 {
     return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green()) + std::abs(one.blue() - other.blue()) > 60;
-}
-
-QString failureOf(QCoro::Task<> operation)
-{
-    QEventLoop loop;
-    bool done = false;
-    QString failure;
-    const auto await = [&]() -> QCoro::Task<> {
-        try {
-            co_await operation;
-        } catch (const Error &error) {
-            failure = error.description();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto task = await();
-    if (!done)
-        loop.exec();
-    return failure;
 }
 
 TEST_F(PlankTest, AStackKeptInPlankOpensFromItsIconFollowsItsEditsAndLeavesWithIt)
