@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/desktopentryidentity.h"
+#include "platform/desktopentryprocess.h"
 #include "platform/paths.h"
 #include "platform/runningapplication.h"
 
@@ -18,4 +20,10 @@ QList<RunningApplication> live();
  *  `canonicalPath` (expected canonical already); applications without a bundle never match. */
 std::optional<RunningApplication> app(const QString &canonicalPath,
                                       const std::function<QString(const QString &)> &canonical = Paths::canonical);
+/** The user's live processes of the desktop entry, in pid order (see DesktopEntryProcesses);
+ *  empty when it does not run. Main thread only. */
+QList<DesktopEntryProcess> forDesktopEntry(const DesktopEntryIdentity &entry);
+/** Asks the desktop entry's application to quit: SIGTERM to each of its processes that no
+ *  other of them started, found afresh now. Answers how many were asked. Main thread only. */
+int quitDesktopEntry(const DesktopEntryIdentity &entry);
 } // namespace RunningApps

@@ -21,12 +21,25 @@ std::optional<RunningApplication> RunningAppsWatcher::app(const QString &canonic
     return RunningApps::app(canonicalPath, [this](const QString &bundlePath) { return canonical(bundlePath); });
 }
 
+void RunningAppsWatcher::setDesktopEntries(QList<DesktopEntryIdentity> entries)
+{
+    m_desktopEntries = std::move(entries);
+    refresh();
+}
+
 void RunningAppsWatcher::refresh()
 {
     QSet<QString> current;
     for (const RunningApplication &app : RunningApps::live()) {
         if (!app.bundlePath.isEmpty())
             current.insert(canonical(app.bundlePath));
+    }
+    if (!m_desktopEntries.isEmpty()) {
+        const auto processes = m_desktopEntryProcesses.scan(m_desktopEntries);
+        for (qsizetype i = 0; i < m_desktopEntries.size(); ++i) {
+            if (!processes[i].isEmpty())
+                current.insert(m_desktopEntries[i].path);
+        }
     }
     if (current == m_running)
         return;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/desktopentryidentity.h"
+#include "platform/desktopentryprocesses.h"
 #include "platform/runningapplication.h"
 
 #include <QHash>
@@ -23,7 +25,12 @@ public:
      *  the creator holds the watcher. */
     explicit RunningAppsWatcher(ChangeHandler onChange, QObject *parent = nullptr);
 
-    /** The canonical bundle paths of the live applications at the last refresh. */
+    /** Follows these desktop entries too: from now on running() also holds the path of each
+     *  one that runs (RunningApps::forDesktopEntry). Refreshes at once. */
+    void setDesktopEntries(QList<DesktopEntryIdentity> entries);
+
+    /** The canonical bundle paths of the live applications at the last refresh, and the paths
+     *  of the followed desktop entries that ran then. */
     QSet<QString> running() const { return m_running; }
     /** RunningApps::app with this watcher's cache as the canonicalisation. */
     std::optional<RunningApplication> app(const QString &canonicalPath);
@@ -37,4 +44,6 @@ private:
     // few distinct bundles and resolving symlinks on every change would cost a call per app.
     QHash<QString, QString> m_canonicalCache;
     ChangeHandler m_onChange;
+    QList<DesktopEntryIdentity> m_desktopEntries;
+    DesktopEntryProcesses m_desktopEntryProcesses;
 };

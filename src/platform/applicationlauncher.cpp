@@ -2,6 +2,7 @@
 #include "platform/applicationlauncher.h"
 
 #include "platform/applicationbundle.h"
+#include "platform/childsignals.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
 #include "platform/uniquefd.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <csignal>
 #include <vector>
 
 #include <fcntl.h>
@@ -63,13 +63,7 @@ void closeInherited(int keep, int limit)
     }
     // Above the standard descriptors, which are about to be replaced, and still closed by exec.
     report = ::fcntl(report, F_DUPFD_CLOEXEC, 3);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::sigaction(signal, &standard, nullptr);
+    ChildSignals::restoreDefaults();
     const int null = ::open("/dev/null", O_RDWR);
     if (report < 0 || null < 0 || ::chdir("/") != 0) {
         send(report, {Report::failed, errno});

@@ -3,6 +3,7 @@
 
 #include "platform/lazylibrary.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 // Exported by GLib since 2.60 for its own test isolation, but declared only in a private header.
@@ -14,11 +15,21 @@ namespace LibGio {
 
 LazyLibrary &library();
 
+UMBEL_LAZY_FUNCTION(library(), g_app_launch_context_new)
+UMBEL_LAZY_FUNCTION(library(), g_app_launch_context_setenv)
+UMBEL_LAZY_FUNCTION(library(), g_app_launch_context_unsetenv)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_get_string)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_launch_uris_as_manager)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_new_from_filename)
 UMBEL_LAZY_FUNCTION(library(), g_error_free)
 UMBEL_LAZY_FUNCTION(library(), g_file_new_for_path)
 UMBEL_LAZY_FUNCTION(library(), g_file_trash)
+UMBEL_LAZY_FUNCTION(library(), g_filename_to_uri)
+UMBEL_LAZY_FUNCTION(library(), g_free)
 UMBEL_LAZY_FUNCTION(library(), g_get_home_dir)
 UMBEL_LAZY_FUNCTION(library(), g_get_user_data_dir)
+UMBEL_LAZY_FUNCTION(library(), g_list_append)
+UMBEL_LAZY_FUNCTION(library(), g_list_free_full)
 UMBEL_LAZY_FUNCTION(library(), g_object_unref)
 UMBEL_LAZY_FUNCTION(library(), g_set_user_dirs)
 UMBEL_LAZY_FUNCTION(library(), g_settings_get_strv)

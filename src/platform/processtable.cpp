@@ -124,12 +124,12 @@ bool sendSignal(qint64 pid, int signal)
 
 namespace ProcessTable {
 
-QList<std::pair<qint64, QString>> executables(const QString &procRoot)
+void visitExecutables(const QString &procRoot,
+                      const std::function<void(int procFd, qint64 pid, const QString &executable)> &visit)
 {
-    QList<std::pair<qint64, QString>> result;
     DIR *proc = ::opendir(QFile::encodeName(procRoot).constData());
     if (proc == nullptr)
-        return result;
+        return;
     const int procFd = ::dirfd(proc);
     char link[PATH_MAX];
     char name[32];
@@ -145,9 +145,15 @@ QList<std::pair<qint64, QString>> executables(const QString &procRoot)
         if (target.endsWith(deletedSuffix))
             target.chop(deletedSuffix.size());
         // File names are UTF-8 to Qt on Linux; decoding the view skips a copy per process.
-        result.append({pid, QString::fromUtf8(target)});
+        visit(procFd, pid, QString::fromUtf8(target));
     }
     ::closedir(proc);
+}
+
+QList<std::pair<qint64, QString>> executables(const QString &procRoot)
+{
+    QList<std::pair<qint64, QString>> result;
+    visitExecutables(procRoot, [&result](int, qint64 pid, const QString &executable) { result.append({pid, executable}); });
     // /proc lists pids in ascending order already; sorting keeps that a promise of ours.
     std::sort(result.begin(), result.end());
     return result;

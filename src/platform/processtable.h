@@ -6,12 +6,17 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 /** The system's processes, read from /proc (or a folder laid out like it). A process counts
  *  when its executable link can be read: kernel threads, zombies and other users' processes
  *  are left out. */
 namespace ProcessTable {
+/** Calls `visit` with each process's pid and executable, in the order the folder lists them,
+ *  and with a descriptor of the folder itself for reading more of the process. */
+void visitExecutables(const QString &procRoot,
+                      const std::function<void(int procFd, qint64 pid, const QString &executable)> &visit);
 /** Each process as (pid, executable), pid ascending: the cheap form for noticing changes. */
 QList<std::pair<qint64, QString>> executables(const QString &procRoot = QStringLiteral("/proc"));
 /** Each process, pid ascending, with its bundle and identifier. The terminated flag is read

@@ -2,6 +2,7 @@
 #include "model/runningapps.h"
 #include "model/runningappswatcher.h"
 
+#include "platform/desktopentryformat.h"
 #include "platform/paths.h"
 #include "platform/runningapplicationsobserver.h"
 #include "support/bundlefixture.h"
@@ -14,9 +15,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -171,6 +175,50 @@ TEST_F(RunningAppsTest, RefreshPendingWhenTheWatcherEndsDoesNothing)
     watcher.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(reported.empty());
+}
+
+/** Two applications whose programs are copies of sleep under the same name, each with its entry. */
+class DesktopEntryRunningTest : public RunningAppsTest {
+protected:
+    DesktopEntryIdentity makeEntry(const QString &name)
+    {
+        const QString program = path(name + QStringLiteral("/bin/app"));
+        BundleFixture::writeFile(program, BundleFixture::readFile(QStringLiteral("/bin/sleep")));
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString entry = path(QStringLiteral(".local/share/applications/") + name + QStringLiteral(".desktop"));
+        BundleFixture::writeFile(entry, "[Desktop Entry]\nType=Application\nName=A\nExec="
+                                            + DesktopEntryFormat::quotedArgument(program).toUtf8() + " 120\n");
+        return DesktopEntryIdentity::read(entry, name);
+    }
+};
+
+TEST_F(DesktopEntryRunningTest, QuitEndsTheEntrysProgramAndNothingElse)
+{
+    const DesktopEntryIdentity editor = makeEntry(QStringLiteral("org.example.Editor"));
+    const DesktopEntryIdentity viewer = makeEntry(QStringLiteral("org.example.Viewer"));
+    ASSERT_FALSE(editor.executable.isEmpty());
+    ChildProcess editorProcess(editor.executable);
+    ChildProcess viewerProcess(viewer.executable);
+    const auto watcher = makeWatcher();
+    watcher->setDesktopEntries({editor, viewer});
+    EXPECT_TRUE(watcher->running().contains(editor.path));
+    EXPECT_TRUE(watcher->running().contains(viewer.path));
+
+    const QList<DesktopEntryProcess> found = RunningApps::forDesktopEntry(editor);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front().pid, editorProcess.pid());
+    EXPECT_EQ(found.front().sign, DesktopEntryProcess::Sign::executable);
+
+    EXPECT_EQ(RunningApps::quitDesktopEntry(editor), 1);
+    const int status = editorProcess.reap();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(::kill(static_cast<pid_t>(viewerProcess.pid()), 0), 0) << "the other entry's program still runs";
+    EXPECT_EQ(RunningApps::forDesktopEntry(viewer).size(), 1);
+    EXPECT_TRUE(RunningApps::forDesktopEntry(editor).isEmpty());
+    EXPECT_EQ(RunningApps::quitDesktopEntry(editor), 0);
+    EXPECT_TRUE(waitFor(*watcher, editor.path, false));
+    EXPECT_TRUE(watcher->running().contains(viewer.path));
 }
 
 } // namespace
