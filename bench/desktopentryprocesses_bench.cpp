@@ -5,6 +5,7 @@
 // environment; "cold" is a first scan.
 #include "platform/desktopentryprocesses.h"
 
+#include "procscanfloor.h"
 #include "ratioreporter.h"
 #include "support/childprocess.h"
 
@@ -66,24 +67,9 @@ Fixture &fixture()
     return instance;
 }
 
-void perProcess(benchmark::State &state, std::size_t processes)
-{
-    state.counters["per_process"] = benchmark::Counter(static_cast<double>(processes),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void readlinkEachExe(benchmark::State &state)
 {
-    const Fixture &f = fixture();
-    char link[PATH_MAX];
-    char name[48];
-    for (auto _ : state) {
-        for (const qint64 pid : f.pids) {
-            std::snprintf(name, sizeof name, "/proc/%lld/exe", static_cast<long long>(pid));
-            benchmark::DoNotOptimize(::readlink(name, link, sizeof link));
-        }
-    }
-    perProcess(state, f.pids.size());
+    ProcScanFloor::readEachExeLink(state, fixture().pids);
 }
 BENCHMARK(readlinkEachExe)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -100,7 +86,7 @@ void warm(benchmark::State &state)
     processes.scan(f.entries);
     for (auto _ : state)
         check(state, processes.scan(f.entries));
-    perProcess(state, f.pids.size());
+    ProcScanFloor::perProcess(state, f.pids.size());
 }
 BENCHMARK(warm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -109,7 +95,7 @@ void cold(benchmark::State &state)
     const Fixture &f = fixture();
     for (auto _ : state)
         check(state, DesktopEntryProcesses().scan(f.entries));
-    perProcess(state, f.pids.size());
+    ProcScanFloor::perProcess(state, f.pids.size());
 }
 BENCHMARK(cold)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

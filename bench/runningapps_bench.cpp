@@ -3,6 +3,7 @@
 // bundle) next to the floor any scan pays: reading each process's executable link once.
 #include "platform/processtable.h"
 
+#include "procscanfloor.h"
 #include "ratioreporter.h"
 #include "support/childprocess.h"
 
@@ -66,24 +67,9 @@ Fixture &fixture()
     return instance;
 }
 
-void perProcess(benchmark::State &state, std::size_t processes)
-{
-    state.counters["per_process"] = benchmark::Counter(static_cast<double>(processes),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void readlinkEachExe(benchmark::State &state)
 {
-    const Fixture &f = fixture();
-    char link[PATH_MAX];
-    char name[48];
-    for (auto _ : state) {
-        for (const qint64 pid : f.pids) {
-            std::snprintf(name, sizeof name, "/proc/%lld/exe", static_cast<long long>(pid));
-            benchmark::DoNotOptimize(::readlink(name, link, sizeof link));
-        }
-    }
-    perProcess(state, f.pids.size());
+    ProcScanFloor::readEachExeLink(state, fixture().pids);
 }
 BENCHMARK(readlinkEachExe)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -92,7 +78,7 @@ void executables(benchmark::State &state)
     const Fixture &f = fixture();
     for (auto _ : state)
         benchmark::DoNotOptimize(ProcessTable::executables());
-    perProcess(state, f.pids.size());
+    ProcScanFloor::perProcess(state, f.pids.size());
 }
 BENCHMARK(executables)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -105,7 +91,7 @@ void applications(benchmark::State &state)
         if (bundled < kBundleChildren)
             state.SkipWithError("the bundle's processes are missing");
     }
-    perProcess(state, f.pids.size());
+    ProcScanFloor::perProcess(state, f.pids.size());
 }
 BENCHMARK(applications)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
