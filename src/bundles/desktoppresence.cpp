@@ -12,7 +12,7 @@
 namespace {
 
 // Docks draw launchers up to this size.
-constexpr double iconSide = 256;
+constexpr int iconSide = 256;
 
 } // namespace
 
@@ -30,8 +30,12 @@ bool write(const QString &bundle, const QVariantMap &info, Icon icon)
     const ApplicationEntry entry(desktopId);
     const QString iconFile = entry.iconPath();
     bool written = true;
-    if (!iconFile.isEmpty() && (icon == Icon::fromBundle || !QFileInfo::exists(iconFile)))
-        written = entry.writeIcon(FileIcons::icon(bundle, iconSide / FileIcons::pointSize));
+    if (!iconFile.isEmpty() && (icon == Icon::fromBundle || !QFileInfo::exists(iconFile))) {
+        // The bundle's icon file holds this size already: copied as it is, it costs a create or
+        // an edit no decoding and encoding.
+        const std::optional<QByteArray> stored = FileIcons::storedPng(bundle, iconSide);
+        written = stored ? entry.writeIcon(*stored) : entry.writeIcon(FileIcons::icon(bundle, iconSide / FileIcons::pointSize));
+    }
     return ApplicationEntry::write({desktopId, StackIdentity::nameIn(info),
                                     Paths::join(bundle, QStringLiteral("Contents/MacOS/Umbel")), iconFile, actions()})
         && written;

@@ -83,8 +83,12 @@ std::optional<ApplicationEntry::Fields> ApplicationEntry::read() const
 
 bool ApplicationEntry::writeIcon(const QImage &image) const
 {
+    return writeIcon(PngImage::encode(image));
+}
+
+bool ApplicationEntry::writeIcon(const QByteArray &png) const
+{
     const QString file = iconPath();
-    const QByteArray png = PngImage::encode(image);
     if (file.isEmpty() || png.isEmpty())
         return false;
     return replaceFile(file, png, QStringLiteral("icon"));

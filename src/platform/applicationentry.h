@@ -61,6 +61,8 @@ public:
     /** Replaces the icon in one step, so a dock never reads half of it. False when it could
      *  not be written (logged). */
     bool writeIcon(const QImage &image) const;
+    /** The same with the icon already encoded as PNG. */
+    bool writeIcon(const QByteArray &png) const;
     /** Removes the entry, its icon and its service file; what is missing already is no
      *  failure. */
     void remove() const;

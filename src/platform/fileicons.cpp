@@ -135,6 +135,22 @@ QImage icon(const QString &path, double devicePixelRatio)
     return generic(pixels, ratio);
 }
 
+std::optional<QByteArray> storedPng(const QString &path, int pixels)
+{
+    const QString bundle = Paths::canonical(path);
+    if (!ApplicationBundle::isResolvedApplication(bundle))
+        return std::nullopt;
+    const QString file = iconFileOf(bundle);
+    if (file.isEmpty())
+        return std::nullopt;
+    for (const IcnsFile::Element &element : IcnsFile::decode(BoundedFile::read(file, IcnsFile::maxSize).data)) {
+        const std::optional<QSize> size = PngHeader::size(element.png);
+        if (size && *size == QSize(pixels, pixels))
+            return element.png;
+    }
+    return std::nullopt;
+}
+
 void drawGeneric(QPainter &painter, const QRectF &rect)
 {
     // A grey tile with a white window outline: clearly "an app", never mistaken for a real one.

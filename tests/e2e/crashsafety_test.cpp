@@ -3,12 +3,14 @@
 #include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "model/stackidentity.h"
+#include "support/capturinglog.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -102,7 +104,14 @@ TEST_F(CrashSafety, KilledRenameLeavesTheOldStackOrTheNewOne)
         }
         process.waitForFinished(120000);
 
-        RenameJournal::recover();
+        // Settled by a pass of a later writer or of the catalog; a pass that still finds a lock
+        // held leaves the record to the next one, so passes are made until one settles it.
+        CapturingLog log;
+        const bool settled = QTest::qWaitFor([&] {
+            RenameJournal::recover();
+            return QDir(RenameJournal::folder()).entryList(QDir::Files).isEmpty();
+        }, 20000);
+        ASSERT_TRUE(settled) << log.lines().join(u'\n').toStdString();
         const bool old = QFileInfo::exists(bundle(before));
         ASSERT_NE(old, QFileInfo::exists(bundle(after))) << "exactly one of the two names must be there";
         const QString survivor = bundle(old ? before : after);
