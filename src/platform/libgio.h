@@ -3,6 +3,7 @@
 
 #include "platform/lazylibrary.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 // Exported by GLib since 2.60 for its own test isolation, but declared only in a private header.
@@ -14,11 +15,20 @@ namespace LibGio {
 
 LazyLibrary &library();
 
+UMBEL_LAZY_FUNCTION(library(), g_app_info_get_name)
+UMBEL_LAZY_FUNCTION(library(), g_app_info_should_show)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_get_is_hidden)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_get_string)
+UMBEL_LAZY_FUNCTION(library(), g_desktop_app_info_new_from_keyfile)
 UMBEL_LAZY_FUNCTION(library(), g_error_free)
 UMBEL_LAZY_FUNCTION(library(), g_file_new_for_path)
 UMBEL_LAZY_FUNCTION(library(), g_file_trash)
+UMBEL_LAZY_FUNCTION(library(), g_free)
 UMBEL_LAZY_FUNCTION(library(), g_get_home_dir)
 UMBEL_LAZY_FUNCTION(library(), g_get_user_data_dir)
+UMBEL_LAZY_FUNCTION(library(), g_key_file_free)
+UMBEL_LAZY_FUNCTION(library(), g_key_file_load_from_data)
+UMBEL_LAZY_FUNCTION(library(), g_key_file_new)
 UMBEL_LAZY_FUNCTION(library(), g_object_unref)
 UMBEL_LAZY_FUNCTION(library(), g_set_user_dirs)
 UMBEL_LAZY_FUNCTION(library(), g_settings_get_strv)
