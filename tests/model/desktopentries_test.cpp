@@ -6,11 +6,11 @@
 #include "platform/defaults.h"
 #include "platform/fileicons.h"
 #include "platform/filestamp.h"
+#include "platform/pngimage.h"
 #include "support/bundlefixture.h"
 #include "support/capturinglog.h"
 #include "support/testhome.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -39,11 +39,7 @@ QByteArray png(const QColor &colour, int side)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PngImage::encode(image);
 }
 
 QRgb centre(const QImage &image)
