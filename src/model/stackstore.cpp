@@ -6,16 +6,21 @@
 #include "model/runningappswatcher.h"
 #include "model/stackstoresettings.h"
 #include "platform/applicationbundle.h"
+#include "platform/applicationfolders.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
+#include "platform/desktopappinfo.h"
+#include "platform/desktopapps.h"
 #include "platform/fileicons.h"
 #include "platform/filestamp.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
+#include "platform/themeicon.h"
 #include "platform/trash.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+/** Package managers write several files per app: their changes are taken together. */
+constexpr int folderChangeDelay = 250;
 
 /** Icons are made for the sharpest screen, so they never look soft on any of them. */
 double screenScale()
@@ -75,12 +83,15 @@ struct Resolution {
 };
 
 /** Turns stored entries back into live ones. One pass costs about three file-status calls per
- *  unchanged entry: the bookmark's check, the app's own status and its Info.plist. */
+ *  unchanged bundle: the bookmark's check, the app's own status and its Info.plist; and one
+ *  per unchanged desktop entry, whose id the watched folders remember. */
 class Resolver {
 public:
-    Resolver(const QHash<QUuid, StackEntry> &existing, double iconScale)
+    /** `folders` may be null when no stored entry is a desktop entry. */
+    Resolver(const QHash<QUuid, StackEntry> &existing, double iconScale, ApplicationFolders *folders)
         : m_existing(existing)
         , m_iconScale(iconScale)
+        , m_folders(folders)
     {
     }
 
@@ -103,6 +114,8 @@ private:
     {
         const auto existing = m_existing.constFind(stored.id);
         const StackEntry *old = existing == m_existing.constEnd() ? nullptr : &*existing;
+        if (!stored.desktopId.isEmpty())
+            return resolveDesktopEntry(stored, old, result);
         QString url = stored.path;
         std::optional<QByteArray> bookmark = stored.bookmark;
         bool resolved = false;
@@ -138,10 +151,40 @@ private:
         return {stored.id, url, displayName(url), QImage(), false, modified};
     }
 
+    /** Found by its id wherever it is installed now; missing when no applications folder has
+     *  it, or desktop menus would not show it. */
+    StackEntry resolveDesktopEntry(const StoredEntry &stored, const StackEntry *old, Resolution &result)
+    {
+        const QString found = m_folders->find(stored.desktopId);
+        if (found.isEmpty()) {
+            if (old != nullptr && old->isMissing && old->path == stored.path)
+                return *old;
+            return missingEntry(stored, stored.path);
+        }
+        if (found != stored.path)
+            result.moved = true;
+        const auto stamp = FileStamp::of(found);
+        const std::optional<QDateTime> modified = modificationDate(stamp);
+        if (old != nullptr && stamp && !old->isMissing && old->path == found && old->modified == modified)
+            return *old;
+        const DesktopAppInfo::Reading reading = DesktopAppInfo::read(found);
+        if (!reading.app)
+            return missingEntry(stored, found);
+        m_themedIconsDue.append(result.entries.size());
+        return {stored.id, found, reading.app->name, QImage(), false, modified, stored.desktopId};
+    }
+
+    StackEntry missingEntry(const StoredEntry &stored, const QString &path) const
+    {
+        return {stored.id, path, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt, stored.desktopId};
+    }
+
     /** Icons are most of a start's loading and need nothing of each other: they are drawn on
-     *  every core. */
+     *  every core. Theme icons only on this one, the GUI thread (ThemeIcon). */
     void drawIcons(QList<StackEntry> &entries) const
     {
+        for (const qsizetype index : m_themedIconsDue)
+            entries[index].icon = StackStore::icon(entries[index].path, m_iconScale);
         StackEntry *const drawn = entries.data();
         std::atomic<qsizetype> next{0};
         const auto work = [&] {
@@ -172,8 +215,10 @@ private:
 
     const QHash<QUuid, StackEntry> &m_existing;
     const double m_iconScale;
+    ApplicationFolders *const m_folders;
     // Where in the resolved list entries wait for their icons.
     QList<qsizetype> m_iconsDue;
+    QList<qsizetype> m_themedIconsDue;
     QHash<quint64, QString> m_trashByDevice;
 };
 
@@ -214,7 +259,7 @@ QList<StoredEntry> StackStore::storedList() const
     for (const StackEntry &entry : m_entries) {
         const auto bookmark = m_bookmarks.constFind(entry.id);
         stored.append({entry.id, bookmark == m_bookmarks.constEnd() ? std::nullopt : std::optional(*bookmark),
-                       entry.path, entry.name});
+                       entry.path, entry.name, entry.desktopId});
     }
     return stored;
 }
@@ -229,7 +274,7 @@ void StackStore::load()
     // What cannot be read is still the user's; it is put aside before a save replaces it.
     if (!stored.complete)
         m_unreadableEntries = data;
-    Resolution resolution = Resolver({}, m_iconScale).resolve(stored.entries);
+    Resolution resolution = Resolver({}, m_iconScale, foldersFor(stored.entries)).resolve(stored.entries);
     setEntries(std::move(resolution.entries));
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.moved || resolution.renewed)
@@ -262,12 +307,62 @@ void StackStore::save()
     m_defaults->setValue(StackStoreSettings::entriesKey, StoredEntry::encode(storedList()));
 }
 
+ApplicationFolders &StackStore::applicationFolders()
+{
+    if (!m_applicationFolders) {
+        m_applicationFolders = std::make_unique<ApplicationFolders>();
+        connect(m_applicationFolders.get(), &ApplicationFolders::changed, this, [this] {
+            if (m_folderChangePending)
+                return;
+            m_folderChangePending = true;
+            QTimer::singleShot(folderChangeDelay, this, [this] {
+                m_folderChangePending = false;
+                ThemeIcon::reload();
+                refresh();
+            });
+        });
+    }
+    return *m_applicationFolders;
+}
+
+ApplicationFolders *StackStore::foldersFor(const QList<StoredEntry> &stored)
+{
+    const bool needed = std::any_of(stored.cbegin(), stored.cend(),
+                                    [](const StoredEntry &entry) { return !entry.desktopId.isEmpty(); });
+    return needed ? &applicationFolders() : nullptr;
+}
+
+bool StackStore::addDesktopEntry(const QString &item, const QString &desktopId)
+{
+    if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.desktopId == desktopId; }))
+        return false;
+    const QString found = applicationFolders().find(desktopId);
+    if (found.isEmpty()) {
+        Log::note(QStringLiteral("not added: ") + Log::path(item) + QStringLiteral(": no applications folder holds ")
+                  + desktopId);
+        return false;
+    }
+    const DesktopAppInfo::Reading reading = DesktopAppInfo::read(found);
+    if (!reading.app) {
+        Log::note(QStringLiteral("not added: ") + Log::path(found) + QStringLiteral(": ") + reading.problem);
+        return false;
+    }
+    QList<StackEntry> entries = m_entries;
+    entries.append({QUuid::createUuid(), found, reading.app->name, icon(found, m_iconScale), false,
+                    modificationDate(FileStamp::of(found)), desktopId});
+    setEntries(std::move(entries));
+    return true;
+}
+
 int StackStore::add(const QStringList &paths)
 {
     int added = 0;
     for (const QString &path : paths) {
-        if (!isApplication(path))
+        if (!ApplicationBundle::isApplication(path)) {
+            if (const auto desktopId = DesktopApps::idFrom(path); desktopId && addDesktopEntry(path, *desktopId))
+                ++added;
             continue;
+        }
         const QString url = Paths::canonical(path);
         if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.path == url; }))
             continue;
@@ -334,7 +429,8 @@ void StackStore::refresh()
     QHash<QUuid, StackEntry> existing;
     for (const StackEntry &entry : m_entries)
         existing.insert(entry.id, entry);
-    Resolution resolution = Resolver(existing, m_iconScale).resolve(storedList());
+    const QList<StoredEntry> stored = storedList();
+    Resolution resolution = Resolver(existing, m_iconScale, foldersFor(stored)).resolve(stored);
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.entries != m_entries) {
         setEntries(std::move(resolution.entries));
@@ -371,7 +467,11 @@ StackLayout StackStore::storedLayout(const QString &bundleIdentifier)
 
 bool StackStore::isApplication(const QString &path)
 {
-    return ApplicationBundle::isApplication(path);
+    if (ApplicationBundle::isApplication(path))
+        return true;
+    const auto desktopId = DesktopApps::idFrom(path);
+    const QString found = desktopId ? DesktopApps::find(*desktopId) : QString();
+    return !found.isEmpty() && DesktopAppInfo::read(found).app;
 }
 
 QImage StackStore::icon(const QString &path, double devicePixelRatio)

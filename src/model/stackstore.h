@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class ApplicationFolders;
 class Defaults;
 class RunningAppsWatcher;
 
@@ -37,7 +38,9 @@ public:
     // The app list.
     const QList<StackEntry> &entries() const { return m_entries; }
     /** Adds the applications among `paths` that the stack lacks; saves when it added any.
-     *  Answers how many it added. */
+     *  Answers how many it added. A desktop entry (isApplication) is added as the entry its
+     *  id finds in the applications folders; one that is no shown application is refused
+     *  with a log line. */
     int add(const QStringList &paths);
     /** Removes the entry and saves (also when no entry has that id). By value: callers pass
      *  ids of the entries it replaces. */
@@ -49,7 +52,8 @@ public:
      *  nothing is saved. */
     void restoreOrder(const QList<QUuid> &ids);
     /** Re-resolves every entry against the disk, reusing unchanged ones with their icons,
-     *  and saves only when the list changed. */
+     *  and saves only when the list changed. Runs by itself shortly after an applications
+     *  folder changed, once the stack has a desktop entry. */
     void refresh();
     /** Writes the list; a stored list that could not be wholly read is first kept under
      *  "entriesUnreadable", and when that fails nothing is written. */
@@ -110,6 +114,8 @@ public:
     static QStringList storedPaths(const QString &bundleIdentifier);
     /** That stack's layout setting; grid when it has none. */
     static StackLayout storedLayout(const QString &bundleIdentifier);
+    /** An app bundle, or a desktop entry that desktop menus show, named by its file's path,
+     *  an "application://" URI or its desktop id (DesktopApps::idFrom). */
     static bool isApplication(const QString &path);
     /** The app's icon at 64 × 64 points. */
     static QImage icon(const QString &path, double devicePixelRatio = 1.0);
@@ -134,6 +140,11 @@ private:
     };
 
     void setEntries(QList<StackEntry> entries);
+    /** Made at the first desktop entry, so a stack of bundles watches no folders. */
+    ApplicationFolders &applicationFolders();
+    /** The folders when the list holds a desktop entry, else null. */
+    ApplicationFolders *foldersFor(const QList<StoredEntry> &stored);
+    bool addDesktopEntry(const QString &item, const QString &desktopId);
     QList<StoredEntry> storedList() const;
     void load();
     /** Puts an unreadable stored list aside before a save replaces it; false when that
@@ -166,6 +177,8 @@ private:
     mutable std::optional<FanLimit> m_fanLimitCache;
     std::optional<StackLayout> m_openLayout;
     QHash<QUuid, QByteArray> m_bookmarks;
+    std::unique_ptr<ApplicationFolders> m_applicationFolders;
+    bool m_folderChangePending = false;
     /** The stored list as loaded, while some of it could not be read and is not yet kept
      *  aside; invalid otherwise. */
     QVariant m_unreadableEntries;

@@ -11,6 +11,9 @@ const QString idKey = QStringLiteral("id");
 const QString bookmarkKey = QStringLiteral("bookmark");
 const QString pathKey = QStringLiteral("path");
 const QString nameKey = QStringLiteral("name");
+const QString kindKey = QStringLiteral("kind");
+const QString desktopIdKey = QStringLiteral("desktopId");
+const QString desktopEntryKind = QStringLiteral("desktopEntry");
 
 /** Only the bare 8-4-4-4-12 form, in either case; QUuid alone would also take braces. */
 std::optional<QUuid> uuidFrom(const QJsonValue &value)
@@ -51,9 +54,14 @@ bool appendEntry(const QJsonValue &element, QList<StoredEntry> &entries)
     const auto id = uuidFrom(object.value(idKey));
     const QJsonValue path = object.value(pathKey);
     const QJsonValue name = object.value(nameKey);
+    const QJsonValue kind = object.value(kindKey);
+    const QJsonValue desktopId = object.value(desktopIdKey);
+    const bool isDesktopEntry = kind.toString() == desktopEntryKind;
     if (!element.isObject() || !id || !path.isString() || !name.isString())
         return false;
-    StoredEntry entry{*id, std::nullopt, path.toString(), name.toString()};
+    if (!kind.isUndefined() && !(isDesktopEntry && desktopId.isString() && !desktopId.toString().isEmpty()))
+        return false;
+    StoredEntry entry{*id, std::nullopt, path.toString(), name.toString(), desktopId.toString()};
     const QJsonValue bookmark = object.value(bookmarkKey);
     if (bookmark.isString())
         entry.bookmark = bytesFrom(bookmark);
@@ -72,6 +80,10 @@ QByteArray StoredEntry::encode(const QList<StoredEntry> &entries)
                            {nameKey, entry.name}};
         if (entry.bookmark)
             object.insert(bookmarkKey, QString::fromLatin1(entry.bookmark->toBase64()));
+        if (!entry.desktopId.isEmpty()) {
+            object.insert(kindKey, desktopEntryKind);
+            object.insert(desktopIdKey, entry.desktopId);
+        }
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);

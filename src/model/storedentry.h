@@ -9,7 +9,9 @@
 #include <optional>
 
 /** One app of a stack as its defaults store it, under "entries" as a JSON array of objects
- *  with exactly the keys "id", "bookmark" (omitted when none), "path" and "name". */
+ *  with the keys "id", "bookmark" (omitted when none), "path" and "name"; a desktop entry adds
+ *  "kind": "desktopEntry" and "desktopId" and has no bookmark. An app bundle has no "kind",
+ *  so lists written before desktop entries read unchanged. */
 struct StoredEntry {
     QUuid id;
     /** A file bookmark of the app. */
@@ -18,6 +20,8 @@ struct StoredEntry {
     QString path;
     /** Its display name when last saved. */
     QString name;
+    /** A desktop entry's id; empty for an app bundle. */
+    QString desktopId = {};
 
     bool operator==(const StoredEntry &) const = default;
 
@@ -28,7 +32,10 @@ struct StoredEntry {
     static QByteArray encode(const QList<StoredEntry> &entries);
     /** Reads a JSON array element by element, so that one unreadable element costs only
      *  itself. An element needs a UUID "id" and text "path" and "name"; a "bookmark" is
-     *  Base64 text (line breaks and blanks allowed) or null. Other keys are ignored. */
+     *  Base64 text (line breaks and blanks allowed) or null. A "kind" other than
+     *  "desktopEntry" (with a text "desktopId") makes the element unreadable, so that an app
+     *  of a kind this version does not know is kept, not taken for a bundle. Other keys are
+     *  ignored. */
     static Decoded decode(const QByteArray &json);
 };
 

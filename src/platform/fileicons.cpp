@@ -3,10 +3,12 @@
 
 #include "platform/applicationbundle.h"
 #include "platform/boundedfile.h"
+#include "platform/desktopappinfo.h"
 #include "platform/icnsfile.h"
 #include "platform/paths.h"
 #include "platform/pngheader.h"
 #include "platform/pngimage.h"
+#include "platform/themeicon.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -120,6 +122,15 @@ QImage icon(const QString &path, double devicePixelRatio)
     ++loads;
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int pixels = int(std::lround(pointSize * ratio));
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        if (const auto app = DesktopAppInfo::read(path).app) {
+            if (QImage image = ThemeIcon::image(app->icon, pixels); !image.isNull()) {
+                image.setDevicePixelRatio(ratio);
+                return image;
+            }
+        }
+        return generic(pixels, ratio);
+    }
     const QString bundle = Paths::canonical(path);
     if (ApplicationBundle::isResolvedApplication(bundle)) {
         if (const QString file = iconFileOf(bundle); !file.isEmpty()) {

@@ -13,8 +13,9 @@ class QRectF;
 /** Icons of files as the panel shows them, 64 × 64 points. */
 namespace FileIcons {
 inline constexpr double pointSize = 64;
-/** A bundle's own icon (its CFBundleIconFile .icns in Contents/Resources), else the generic
- *  application icon; rendered for the device pixel ratio. Never null. Thread-safe. */
+/** A bundle's own icon (its CFBundleIconFile .icns in Contents/Resources), a desktop entry's
+ *  Icon (ThemeIcon: theme names only on the GUI thread), else the generic application icon;
+ *  rendered for the device pixel ratio. Never null. Thread-safe. */
 QImage icon(const QString &path, double devicePixelRatio = 1.0);
 /** The PNG exactly `pixels` wide that the bundle's own .icns holds, as it is stored there, so
  *  that it can be copied without decoding it; nothing when there is none. */

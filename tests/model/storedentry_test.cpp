@@ -22,6 +22,8 @@ TEST(StoredEntryTest, EncodesCompactJsonWithExactlyTheDescribedKeys)
     const QList<StoredEntry> entries{
         {firstId, QByteArray("\x00\xff\x10 bookmark?", 13), QStringLiteral("/Applications/Café.app"), QStringLiteral("Café")},
         {secondId, std::nullopt, QStringLiteral("/x/\"Quoted\"\\.app"), QStringLiteral("\"Quoted\"\\")},
+        {firstId, std::nullopt, QStringLiteral("/usr/share/applications/vendor/mail.desktop"), QStringLiteral("Mail"),
+         QStringLiteral("vendor-mail.desktop")},
     };
     const QByteArray json = StoredEntry::encode(entries);
     EXPECT_FALSE(json.contains('\n'));
@@ -31,7 +33,7 @@ TEST(StoredEntryTest, EncodesCompactJsonWithExactlyTheDescribedKeys)
 
     // Any JSON reader sees the same values.
     const QJsonArray array = QJsonDocument::fromJson(json).array();
-    ASSERT_EQ(array.size(), 2);
+    ASSERT_EQ(array.size(), 3);
     const QJsonObject first = array[0].toObject();
     EXPECT_EQ(first.keys(), (QStringList{QStringLiteral("bookmark"), QStringLiteral("id"), QStringLiteral("name"),
                                           QStringLiteral("path")}));
@@ -41,6 +43,11 @@ TEST(StoredEntryTest, EncodesCompactJsonWithExactlyTheDescribedKeys)
     EXPECT_EQ(second.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("path")}));
     EXPECT_EQ(second[QStringLiteral("id")].toString(), QStringLiteral("11111111-2222-3333-4444-555555555555"));
     EXPECT_EQ(second[QStringLiteral("name")].toString(), QStringLiteral("\"Quoted\"\\"));
+    const QJsonObject third = array[2].toObject();
+    EXPECT_EQ(third.keys(), (QStringList{QStringLiteral("desktopId"), QStringLiteral("id"), QStringLiteral("kind"),
+                                          QStringLiteral("name"), QStringLiteral("path")}));
+    EXPECT_EQ(third[QStringLiteral("kind")].toString(), QStringLiteral("desktopEntry"));
+    EXPECT_EQ(third[QStringLiteral("desktopId")].toString(), QStringLiteral("vendor-mail.desktop"));
 
     EXPECT_EQ(StoredEntry::decode(json), (StoredEntry::Decoded{entries, true}));
     EXPECT_EQ(StoredEntry::encode({}), QByteArray("[]"));
@@ -65,6 +72,11 @@ TEST(StoredEntryTest, DecodesWhatOthersMayHaveWritten)
          {{secondId, std::nullopt, QStringLiteral("/1.app"), QStringLiteral("1")},
           {secondId, std::nullopt, QStringLiteral("/2.app"), QStringLiteral("2")}}},
         {"empty", "[]", {}},
+        {"desktop entry",
+         R"([{"id":"11111111-2222-3333-4444-555555555555","kind":"desktopEntry","desktopId":"org.example.Mail.desktop",)"
+         R"("path":"/usr/share/applications/org.example.Mail.desktop","name":"Mail"}])",
+         {{secondId, std::nullopt, QStringLiteral("/usr/share/applications/org.example.Mail.desktop"), QStringLiteral("Mail"),
+           QStringLiteral("org.example.Mail.desktop")}}},
         // "ABC" in Base64 as other writers may put it.
         {"bookmark with line breaks and blanks",
          R"([{"id":"11111111-2222-3333-4444-555555555555","bookmark":" QU\r\nJD\n","path":"/B.app","name":"B"}])",
@@ -97,6 +109,12 @@ TEST(StoredEntryTest, AnUnreadableElementCostsOnlyItself)
         {R"({"id":"not-a-uuid","path":"/B.app","name":"B"})", false},
         {R"({"id":"{11111111-2222-3333-4444-555555555555}","path":"/B.app","name":"B"})", false},
         {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":7})", false},
+        // A kind of app this version does not know is no bundle.
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","kind":"snapshot"})", false},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","kind":null})", false},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","kind":"desktopEntry"})", false},
+        {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B","name":"B","kind":"desktopEntry","desktopId":""})",
+         false},
         {"7", false},
         {"[]", false},
         {R"({"id":"11111111-2222-3333-4444-555555555555","path":"/B.app","name":"B","bookmark":"not base64!"})", true},

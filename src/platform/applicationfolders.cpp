@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/applicationfolders.h"
+
+#include "platform/desktopapps.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
+ApplicationFolders::ApplicationFolders(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ApplicationFolders::forget);
+    watch();
+}
+
+QString ApplicationFolders::find(const QString &id)
+{
+    if (const auto known = m_found.constFind(id); known != m_found.constEnd())
+        return *known;
+    const QString found = DesktopApps::find(id);
+    if (!m_watching)
+        return found;
+    m_found.insert(id, found);
+    // An entry in a subfolder changes there, unseen by the watch on its applications folder.
+    if (!found.isEmpty() && !m_watcher.directories().contains(Paths::parent(found))
+        && !m_watcher.addPath(Paths::parent(found)))
+        m_found.remove(id);
+    return found;
+}
+
+void ApplicationFolders::watch()
+{
+    QStringList wanted;
+    for (const QString &folder : DesktopApps::folders()) {
+        // A folder that does not exist yet is seen appearing in the nearest one that does.
+        QString existing = folder;
+        while (existing != u'/' && !QFileInfo(existing).isDir())
+            existing = Paths::parent(existing);
+        if (!wanted.contains(existing))
+            wanted.append(existing);
+    }
+    const QStringList watched = m_watcher.directories();
+    for (const QString &path : wanted) {
+        if (!watched.contains(path) && !m_watcher.addPath(path)) {
+            Log::note(QStringLiteral("cannot watch ") + Log::path(path) + QStringLiteral(" for installed apps"));
+            m_watching = false;
+            return;
+        }
+    }
+    m_watching = true;
+}
+
+void ApplicationFolders::forget()
+{
+    m_found.clear();
+    // The folders themselves may have come or gone.
+    const QStringList watched = m_watcher.directories();
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    watch();
+    Q_EMIT changed();
+}

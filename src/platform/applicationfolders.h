@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+/** The applications folders (DesktopApps) watched for entries that come, go or move, so that
+ *  desktop ids are looked up once and again only after a change. GUI thread. */
+class ApplicationFolders final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ApplicationFolders(QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(ApplicationFolders)
+
+    /** DesktopApps::find(id), remembered (a miss too) while the folders are watched and
+     *  unchanged: then it costs no file-system call. */
+    QString find(const QString &id);
+
+Q_SIGNALS:
+    /** Something in a watched folder changed; later finds look again. */
+    void changed();
+
+private:
+    void watch();
+    void forget();
+
+    QFileSystemWatcher m_watcher;
+    QHash<QString, QString> m_found;
+    /** Every folder that matters is watched; without that nothing is remembered. */
+    bool m_watching = false;
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/** Where desktop entries of installed applications live: the "applications" folder of
+ *  $XDG_DATA_HOME and of each $XDG_DATA_DIRS folder, in that order (Flatpak and Snap export
+ *  theirs there too). An entry is known by its desktop id, its path below one of those folders
+ *  with '/' as '-'. Read from the environment on every call. Any thread. */
+namespace DesktopApps {
+/** The applications folders, most important first, each once. */
+QStringList folders();
+/** The desktop id of the entry file at `path`: its path below the first applications folder
+ *  that holds it, else its file name. */
+QString idOf(const QString &path);
+/** The desktop id an item names: a ".desktop" file's path, an "application://<id>" URI or a
+ *  bare "<name>.desktop" id; nothing for anything else. */
+std::optional<QString> idFrom(const QString &item);
+/** The entry file with that id in the first folder that has one, as desktop menus pick it;
+ *  empty when none has. A '-' of the id may stand for a subfolder. */
+QString find(const QString &id);
+} // namespace DesktopApps
