@@ -24,6 +24,10 @@
 #include "platform/docktile.h"
 #include "platform/error.h"
 #include "platform/freememory.h"
+#include "platform/desktopapps.h"
+#include "platform/desktopentryidentity.h"
+#include "platform/desktopentrylauncher.h"
+#include "platform/desktopentryprocesses.h"
 #include "platform/log.h"
 #include "platform/loginitem.h"
 #include "platform/pointer.h"
@@ -275,6 +279,10 @@ void AppDelegate::launch(const StackEntry &entry)
 
 void AppDelegate::open(const QString &bundle, bool activate, const QStringList &arguments)
 {
+    if (bundle.endsWith(QLatin1String(".desktop"))) {
+        openDesktopEntry(bundle, activate);
+        return;
+    }
     // A running application is brought forward, not started twice.
     if (const auto running = RunningApps::app(bundle)) {
         if (activate)
@@ -285,6 +293,23 @@ void AppDelegate::open(const QString &bundle, bool activate, const QStringList &
         ApplicationLauncher::open(bundle, arguments);
     } catch (const Error &error) {
         Log::note(QStringLiteral("failed to open ") + Log::path(bundle) + QStringLiteral(": ") + error.description());
+    }
+}
+
+void AppDelegate::openDesktopEntry(const QString &entry, bool activate)
+{
+    // An app that runs already is brought forward, not started twice.
+    const QList<DesktopEntryProcess> running =
+        DesktopEntryProcesses::topLevel(RunningApps::forDesktopEntry(DesktopEntryIdentity::read(entry, DesktopApps::idOf(entry))));
+    if (!running.isEmpty()) {
+        if (activate)
+            WindowServer::system().activateApplication(running.first().pid);
+        return;
+    }
+    try {
+        DesktopEntryLauncher::open(entry);
+    } catch (const Error &error) {
+        Log::note(QStringLiteral("failed to open ") + Log::path(entry) + QStringLiteral(": ") + error.description());
     }
 }
 

@@ -71,6 +71,8 @@ public:
     /** Opens the application (or, when it runs, brings it forward when asked); a failure is
      *  logged. */
     void open(const QString &bundle, bool activate, const QStringList &arguments);
+    /** Starts the desktop entry through the launcher its desktop uses, or brings it forward. */
+    void openDesktopEntry(const QString &entry, bool activate);
     void openAll(bool activate);
     void showOpenPanel() override;
 

@@ -249,6 +249,8 @@ StackStore::~StackStore() = default;
 void StackStore::setEntries(QList<StackEntry> entries)
 {
     m_entries = std::move(entries);
+    if (m_runningWatcher)
+        m_runningWatcher->setDesktopEntries(desktopEntryIdentities());
     Q_EMIT entriesChanged();
 }
 

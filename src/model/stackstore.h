@@ -19,6 +19,7 @@
 class ApplicationFolders;
 class Defaults;
 class RunningAppsWatcher;
+struct DesktopEntryIdentity;
 
 /** The stack's apps and settings, kept in the stack's own defaults domain, with its login item
  *  and the set of its apps that run. Every assignment of an observable property emits its
@@ -157,6 +158,8 @@ private:
     void restoreLoginItemAfterRename();
     void setRunning(const QSet<QString> &running);
     void watchRunningApps();
+    /** The desktop entries among the apps that are there, as the running-app scan knows them. */
+    QList<DesktopEntryIdentity> desktopEntryIdentities() const;
 
     QString m_bundleIdentifier;
     std::unique_ptr<Defaults> m_defaults;

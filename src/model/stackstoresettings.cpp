@@ -7,6 +7,7 @@
 #include "model/runningappswatcher.h"
 #include "model/stackstore.h"
 #include "platform/defaults.h"
+#include "platform/desktopentryidentity.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/processtable.h"
@@ -215,7 +216,18 @@ void StackStore::watchRunningApps()
         if (self)
             self->setRunning(running);
     });
+    m_runningWatcher->setDesktopEntries(desktopEntryIdentities());
     setRunning(m_runningWatcher->running());
+}
+
+QList<DesktopEntryIdentity> StackStore::desktopEntryIdentities() const
+{
+    QList<DesktopEntryIdentity> identities;
+    for (const StackEntry &entry : m_entries) {
+        if (entry.isDesktopEntry() && !entry.isMissing)
+            identities.append(DesktopEntryIdentity::read(entry.path, entry.desktopId));
+    }
+    return identities;
 }
 
 void StackStore::followRunningApps(bool follow)
@@ -240,6 +252,11 @@ void StackStore::quitAll()
     for (const StackEntry &entry : m_entries) {
         if (!m_running.contains(entry.path))
             continue;
+        // Only the processes that belong to the entry, never another of the same name.
+        if (entry.isDesktopEntry()) {
+            RunningApps::quitDesktopEntry(DesktopEntryIdentity::read(entry.path, entry.desktopId));
+            continue;
+        }
         const auto app = m_runningWatcher ? m_runningWatcher->app(entry.path) : RunningApps::app(entry.path);
         if (app)
             ProcessTable::terminate(app->pid);
