@@ -51,12 +51,7 @@ struct Fixture {
             if (children.back()->pid() <= 0)
                 qFatal("cannot start child %d", i);
         }
-        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool number = false;
-            const qint64 pid = name.toLongLong(&number);
-            if (number)
-                pids.push_back(pid);
-        }
+        pids = ProcScanFloor::pids();
         std::printf("%zu processes, %d of them an entry's program, %d entries\n", pids.size(), kEntryChildren, kEntries);
     }
 };

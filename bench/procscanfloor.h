@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QtGlobal>
 
 #include <climits>
@@ -18,6 +19,19 @@ inline void perProcess(benchmark::State &state, std::size_t processes)
 {
     state.counters["per_process"] = benchmark::Counter(static_cast<double>(processes),
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/** Every process's pid, as /proc lists them now. */
+inline std::vector<qint64> pids()
+{
+    std::vector<qint64> found;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (number)
+            found.push_back(pid);
+    }
+    return found;
 }
 
 /** Reads each process's executable link once per iteration. */
