@@ -3,12 +3,12 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6
   qcoro-qt6-dev libplist-dev libssl-dev libglib2.0-dev libxcb1-dev libxcb-ewmh-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth dbus gvfs desktop-file-utils attr util-linux fonts-dejavu-core
-  openbox xdotool x11-utils libglib2.0-bin plank
+  openbox xdotool x11-utils libglib2.0-bin plank xterm
 )
 missing=()
 for package in "${packages[@]}"; do

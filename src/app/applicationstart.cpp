@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,6 @@ QString infoText(const std::optional<QVariantMap> &info, const QString &key)
  *  desktop id before the application object connects to the display. */
 void nameTheApplication(const QString &desktopId, const QString &version)
 {
-    qputenv("RESOURCE_NAME", desktopId.toUtf8());
     QCoreApplication::setApplicationName(desktopId);
     QCoreApplication::setApplicationVersion(version);
     QGuiApplication::setDesktopFileName(desktopId);
@@ -67,7 +67,15 @@ int ApplicationStart::run(int &argc, char **argv, const CommandLine &commandLine
     const QString desktopId = DesktopId::fromBundleIdentifier(identifier);
     nameTheApplication(desktopId, infoText(info, QStringLiteral("CFBundleShortVersionString")));
 
-    QApplication application(argc, argv);
+    // The windows' instance name, handed to Qt as its -name argument: set as RESOURCE_NAME,
+    // it would pass to every app the stack starts and give their windows the stack's class.
+    QByteArray nameOption("-name");
+    QByteArray instanceName = desktopId.toUtf8();
+    std::vector<char *> qtArguments(argv, argv + argc);
+    qtArguments.insert(qtArguments.begin() + 1, {nameOption.data(), instanceName.data()});
+    qtArguments.push_back(nullptr);
+    int qtArgumentCount = argc + 2;
+    QApplication application(qtArgumentCount, qtArguments.data());
     QApplication::setQuitOnLastWindowClosed(false);
     // Repaired at every start, so a renamed or moved bundle shows its current name in the dock;
     // --refresh-dock-name asks for nothing more. The icon is left to the running stack.

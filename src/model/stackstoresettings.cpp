@@ -248,6 +248,8 @@ void StackStore::refreshRunning()
 
 void StackStore::quitAll()
 {
+    // What runs now, not what ran when the panel last showed.
+    refreshRunning();
     // A plain request: each app may ask to save its documents, or refuse.
     for (const StackEntry &entry : m_entries) {
         if (!m_running.contains(entry.path))

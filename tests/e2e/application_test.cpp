@@ -16,6 +16,7 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <csignal>
@@ -308,6 +309,32 @@ TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
     for (const char *key : {"Down", "Down", "Down", "Right", "Right", "Down", "Down", "Return"})
         session->xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
     EXPECT_TRUE(DesktopSession::waitFor([&] { return StackStore::storedLayout(identifier) == StackLayout::list; }));
+}
+
+TEST_F(ApplicationTest, ALinuxAppBesideABundleOpensFromThePanelAndQuitsWithQuitAll)
+{
+    const QString xterm = QStringLiteral("/usr/share/applications/debian-xterm.desktop");
+    ASSERT_TRUE(QFileInfo::exists(xterm)) << "xterm is not installed (scripts/deps.sh installs it)";
+    StackStore(identifier).add({xterm});
+    startQuietly();
+    pointAt(onDock);
+    const qsizetype from = stack->lines().size();
+    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+    expectPanelBeside(onDock, from);
+    const QString folder = qEnvironmentVariable("UMBEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        session->screenshot().copy(panelFrame().adjusted(-40, -40, 40, 40)).save(folder + QStringLiteral("/panel-linux-app.png"));
+
+    // Found by typing its name, started as the desktop's launchers start it, with a window
+    // class of its own (not the stack's, which the dock would take for the stack's window).
+    session->xdotool({QStringLiteral("type"), QStringLiteral("XT")});
+    session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !session->windowsOfClass(QStringLiteral("xterm")).isEmpty(); }))
+        << stack->lines().mid(from).join(u'\n').toStdString();
+
+    callApplication(QStringLiteral("ActivateAction"), {QStringLiteral("quit-all"), QStringLiteral("[]"), QStringLiteral("{}")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return session->windowsOfClass(QStringLiteral("xterm")).isEmpty(); }))
+        << "Quit All ends it";
 }
 
 TEST_F(ApplicationTest, TheLauncherCarriesTheDockMenuAndTheEntrysActionsReachTheStack)
