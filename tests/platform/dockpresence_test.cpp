@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dockpresence.h"
 
+#include "support/fakebusservice.h"
 #include "support/fakewindowserver.h"
+#include "support/privatesessionbus.h"
 
 #include <gtest/gtest.h>
 
@@ -35,4 +37,19 @@ TEST(DockPresence, AWindowOfTheDockTypeIsADock)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DockPresence::found(FakeWindowServer(c.windows)), c.found) << c.title;
+}
+
+// Without a window of the dock type, only a dock on this session's bus counts: then the dock's
+// launcher carries the Dock menu; with neither, the tray icon stands in for the tile.
+TEST(DockPresence, ADockOnTheSessionBusIsADockWithoutAnyWindow)
+{
+    ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
+    const FakeWindowServer nothingShown;
+    EXPECT_FALSE(DockPresence::found(nothingShown)) << "no dock anywhere: the tray's turn";
+    for (const QString &dock : {QStringLiteral("net.launchpad.plank"), QStringLiteral("org.gnome.Shell"),
+                                QStringLiteral("org.kde.plasmashell")}) {
+        const FakeBusService running(dock, QStringLiteral("/"), [](const QDBusMessage &) { return QVariantList(); });
+        ASSERT_TRUE(running.ready());
+        EXPECT_TRUE(DockPresence::found(nothingShown)) << dock.toStdString();
+    }
 }
