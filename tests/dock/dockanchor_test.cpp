@@ -4,8 +4,7 @@
 #include "platform/pointer.h"
 #include "support/fakeplank.h"
 #include "support/fakewindowserver.h"
-#include "support/privatesessionbus.h"
-#include "support/testhome.h"
+#include "support/privatebushome.h"
 
 namespace {
 
@@ -22,14 +21,7 @@ WindowServer::Window windowOf(WindowServer::Kind kind, const QRectF &frame)
     return window;
 }
 
-class DockAnchorTest : public TestHome {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
-        TestHome::SetUp();
-    }
-};
+using DockAnchorTest = PrivateBusHome;
 
 // The test's Plank shows the stack's launcher second, its hover point at (150, 831) above a
 // bottom dock.

@@ -10,7 +10,7 @@
 #include "platform/plankdockitems.h"
 #include "support/bundlefixture.h"
 #include "support/fakeplank.h"
-#include "support/privatesessionbus.h"
+#include "support/privatebushome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -19,12 +19,11 @@
 namespace {
 
 /** Stacks pinned in the desktop's docks, the Dock's own preferences empty. */
-class DesktopDockPinsTest : public TestHome {
+class DesktopDockPinsTest : public PrivateBusHome {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
-        TestHome::SetUp();
+        PrivateBusHome::SetUp();
         ASSERT_TRUE(favorites.write({}));
         work = makeStack(QStringLiteral("Work"));
         workId = DesktopId::fromBundleIdentifier(ApplicationBundle::identifier(work));

@@ -2,22 +2,14 @@
 #include "platform/plankdock.h"
 
 #include "support/fakeplank.h"
-#include "support/privatesessionbus.h"
-#include "support/testhome.h"
+#include "support/privatebushome.h"
 
 namespace {
 
 const QString mail = QStringLiteral("file:///usr/share/applications/mail.desktop");
 const QString work = QStringLiteral("file:///home/u/.local/share/applications/der.uzarudi.dazad.work_1a2b3c4d.desktop");
 
-class PlankDockTest : public TestHome {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
-        TestHome::SetUp();
-    }
-};
+using PlankDockTest = PrivateBusHome;
 
 TEST_F(PlankDockTest, ItemsArePinnedAndUnpinnedByTheirURI)
 {

@@ -7,7 +7,7 @@
 #include "platform/plankdockitems.h"
 #include "support/bundlefixture.h"
 #include "support/fakeplank.h"
-#include "support/privatesessionbus.h"
+#include "support/privatebushome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -23,12 +23,11 @@ QString uriOf(const QString &file)
     return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
 }
 
-class PlankLaunchersTest : public TestHome {
+class PlankLaunchersTest : public PrivateBusHome {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
-        TestHome::SetUp();
+        PrivateBusHome::SetUp();
         items = PlankDockItems::folder(QStringLiteral("dock1"));
         QDir().mkpath(items);
     }

@@ -6,7 +6,7 @@
 #include "platform/plasmaappletsrc.h"
 #include "support/bundlefixture.h"
 #include "support/fakebusservice.h"
-#include "support/privatesessionbus.h"
+#include "support/privatebushome.h"
 #include "support/testhome.h"
 
 #include <QMutex>
@@ -32,12 +32,11 @@ QByteArray appletsrc(const QByteArray &panelLaunchers, const QByteArray &desktop
         + desktopLaunchers;
 }
 
-class PlasmaLaunchersTest : public TestHome {
+class PlasmaLaunchersTest : public PrivateBusHome {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(PrivateSessionBus::address().isEmpty());
-        TestHome::SetUp();
+        PrivateBusHome::SetUp();
         workUri = QUrl::fromLocalFile(ApplicationEntry(work).path()).toString(QUrl::FullyEncoded).toUtf8();
     }
 
