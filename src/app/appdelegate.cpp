@@ -202,22 +202,22 @@ void AppDelegate::handle(const LaunchRequest &request)
 void AppDelegate::reopen(const LaunchRequest &request)
 {
     if (DockClick::isCurrentEvent(request))
-        togglePanel(DockClick::anchor(request));
+        togglePanel([&request] { return DockClick::anchor(request); });
 }
 
 void AppDelegate::dockTileClicked()
 {
-    togglePanel(Pointer::location());
+    togglePanel([] { return Pointer::location(); });
 }
 
-void AppDelegate::togglePanel(const QPointF &anchor)
+void AppDelegate::togglePanel(const std::function<QPointF()> &anchor)
 {
     if (m_bundleFrozen)
         return;
     if (m_panel->isVisible())
         hidePanel();
     else
-        showPanelFromDock(anchor);
+        showPanelFromDock(anchor());
 }
 
 void AppDelegate::openDocuments(const LaunchRequest &request)

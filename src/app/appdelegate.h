@@ -139,8 +139,9 @@ private:
     bool performActionOfStart(const LaunchRequest &request);
     /** An action a dock or a start asked for; an unknown one is noted and ignored. */
     void performRequested(const QString &action, const QVariant &value);
-    /** A Dock click: closes the open panel, or opens it beside the click. */
-    void togglePanel(const QPointF &anchor);
+    /** A Dock click: closes the open panel, or opens it at the anchor, which is asked for only
+     *  then (finding it may ask the dock). */
+    void togglePanel(const std::function<QPointF()> &anchor);
     void openDocuments(const LaunchRequest &request);
     void panelVisibilityChanged(bool visible);
     /** Nothing on screen: stops following running apps and gives memory back. */
