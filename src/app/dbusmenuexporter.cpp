@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
@@ -67,8 +69,6 @@ std::unique_ptr<DBusMenuExporter> DBusMenuExporter::publish(QMenu &menu, const Q
         return nullptr;
     }
     std::unique_ptr<DBusMenuExporter> exporter(new DBusMenuExporter(menu, path));
-    // Read before any dock can ask.
-    exporter->refresh(0);
     if (!bus.registerVirtualObject(path, exporter.get())) {
         Log::note(QStringLiteral("dock menu: the object path %1 is not free").arg(path));
         return nullptr;
@@ -101,6 +101,8 @@ QDBusMessage DBusMenuExporter::answer(const QDBusMessage &message)
         return answerProperties(message);
     if (message.interface() != menuInterface && !message.interface().isEmpty())
         return {};
+    if (!m_read)
+        refresh(0);
     const QString &method = message.member();
     const QVariantList arguments = message.arguments();
     const auto intAt = [&arguments](qsizetype index) { return arguments.value(index).toInt(); };
@@ -183,14 +185,15 @@ QDBusMessage DBusMenuExporter::answerProperties(const QDBusMessage &message) con
 bool DBusMenuExporter::refresh(int id)
 {
     // The first reading has no layout to name the menu yet.
-    QMenu *menu = id == 0 ? m_menu.data() : m_layout.menu(id);
+    QMenu *menu = id == 0 || !m_read ? m_menu.data() : m_layout.menu(id);
     if (!menu || !m_menu)
         return false;
     Q_EMIT menu->aboutToShow();
     DBusMenuLayout layout(*m_menu);
     const bool changed = !(layout == m_layout);
     m_layout = std::move(layout);
-    if (!changed)
+    // Nobody has seen the menu before its first reading, so nobody needs telling.
+    if (!std::exchange(m_read, true) || !changed)
         return false;
     ++m_revision;
     QDBusMessage updated = QDBusMessage::createSignal(m_path, menuInterface, QStringLiteral("LayoutUpdated"));

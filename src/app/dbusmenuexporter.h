@@ -13,7 +13,7 @@ class QMenu;
 /** A QMenu served on the session bus as a dbusmenu object (com.canonical.dbusmenu), which a
  *  dock shows in its own menu: labels, enabled state, check marks, separators and submenus.
  *  A click in the dock triggers the action. The menu is asked to make itself anew (its
- *  aboutToShow) when it is published, when a dock is about to show it or one of its
+ *  aboutToShow) when a dock first asks for it, when a dock is about to show it or one of its
  *  submenus, and after a click; the docks hear of every change that makes (LayoutUpdated).
  *  Main thread only. */
 class DBusMenuExporter final : public QDBusVirtualObject {
@@ -46,4 +46,7 @@ private:
     QString m_path;
     DBusMenuLayout m_layout;
     uint m_revision = 1;
+    /** Until a dock asks, the menu is not made: making it can read the whole bundle, and a
+     *  stack whose dock never asks should not pay for that in time or memory. */
+    bool m_read = false;
 };

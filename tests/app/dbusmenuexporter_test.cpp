@@ -47,6 +47,7 @@ protected:
         menu = std::make_unique<ModelMenu>(
             [this] {
                 using namespace MenuItems;
+                ++made;
                 return QList<MenuItem>{
                     command(QStringLiteral("Open All"), QStringLiteral("open-all")),
                     separator(),
@@ -101,6 +102,7 @@ protected:
     static inline const QString dockName = QStringLiteral("dock");
     QString layout = QStringLiteral("grid");
     bool labels = false;
+    int made = 0;
     QStringList performed;
     std::unique_ptr<ModelMenu> menu;
     std::unique_ptr<DBusMenuExporter> exporter;
@@ -134,6 +136,15 @@ TEST_F(DBusMenuExporterTest, DocksReadTheMenuAsItStands)
 
     const QDBusMessage label = call(QStringLiteral("GetProperty"), {6, QStringLiteral("label")});
     EXPECT_EQ(label.arguments().value(0).value<QDBusVariant>().variant().toString(), QStringLiteral("Show Labels"));
+}
+
+TEST_F(DBusMenuExporterTest, TheMenuIsMadeOnlyWhenADockFirstAsksForIt)
+{
+    EXPECT_EQ(made, 0) << "publishing made the menu";
+    EXPECT_EQ(layoutOf(3, 0, {QStringLiteral("label")}), QStringList{QStringLiteral("3 label=View")});
+    EXPECT_EQ(made, 1);
+    layoutOf(0, -1);
+    EXPECT_EQ(made, 1) << "reading again made it again";
 }
 
 TEST_F(DBusMenuExporterTest, AClickInTheDockTriggersTheActionAndTheDockHearsTheChange)
