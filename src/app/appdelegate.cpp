@@ -9,6 +9,8 @@
 #include "app/dockclick.h"
 #include "app/launchcontext.h"
 #include "app/launchflag.h"
+#include "app/updaterecordsstandin.h"
+#include "bundles/bundleinfo.h"
 #include "bundles/renamejournal.h"
 #include "bundles/stackcatalog.h"
 #include "bundles/stackcloner.h"
@@ -19,6 +21,7 @@
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
+#include "model/updatestatusmodel.h"
 #include "platform/applicationentry.h"
 #include "platform/applicationlauncher.h"
 #include "platform/docktile.h"
@@ -33,7 +36,10 @@
 #include "platform/pointer.h"
 #include "platform/screens.h"
 #include "platform/windowserver.h"
+#include "ui/aboutwindow.h"
+#include "ui/sharemenu.h"
 #include "ui/stackpanel.h"
+#include "ui/welcomewindow.h"
 
 #include <QCoreApplication>
 
@@ -156,6 +162,11 @@ void AppDelegate::finishLaunching()
     // Chosen from the launcher's menu of a dock that runs Exec: the command, not a click.
     if (performActionOfStart(m_start.request))
         return;
+    // The base app explains itself until the user has seen the update notice.
+    if (!m_isStack && WelcomeWindow::noticeUnseen()) {
+        presentWelcome();
+        return;
+    }
     if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
         hidePanel();
         m_windows.presentManager();
@@ -488,13 +499,43 @@ void AppDelegate::presentManager()
 
 void AppDelegate::share()
 {
-    m_windows.share(m_dockMenuAnchor);
+    if (!m_shareMenu)
+        m_shareMenu = std::make_unique<ShareMenu>();
+    m_shareMenu->present(m_dockMenuAnchor, DockEdges::current());
+}
+
+void AppDelegate::presentWelcome()
+{
+    hidePanel();
+    if (!m_welcome)
+        m_welcome = std::make_unique<WelcomeWindow>();
+    const StackIdentity identity = StackIdentity::fromInfo(BundleInfo::read(m_start.bundle).value_or(QVariantMap()));
+    QPointer<AppDelegate> self(this);
+    m_welcome->present(identity, [self] {
+        if (self)
+            self->m_updates.startIfAllowed();
+    });
 }
 
 void AppDelegate::presentAbout()
 {
     hidePanel();
-    m_windows.presentAbout();
+    if (!m_aboutUpdates) {
+        QPointer<AppDelegate> self(this);
+        m_aboutUpdates = std::make_unique<UpdateStatusModel>(UpdateStatusModel::Callbacks{
+            [self] {
+                if (self)
+                    self->checkForUpdatesByUser();
+            },
+            UpdateRecordsStandIn::automaticChecks, UpdateRecordsStandIn::setAutomaticChecks,
+            [] { return UpdateRecordsStandIn::read(); }});
+        m_about = std::make_unique<AboutWindow>(*m_aboutUpdates);
+    }
+    QPointer<AppDelegate> self(this);
+    m_about->present([self] {
+        if (self)
+            self->presentWelcome();
+    });
 }
 
 void AppDelegate::setLayout(StackLayout layout)

@@ -20,13 +20,17 @@
 #include <optional>
 #include <vector>
 
+class AboutWindow;
 class DockIconController;
 class FullScreenSpaces;
 class ModelMenu;
+class ShareMenu;
 class StackCatalog;
 class StackLock;
 class StackPanel;
 class StackStore;
+class UpdateStatusModel;
+class WelcomeWindow;
 
 /** The running application, base app or stack: owns every long-lived object of the process
  *  and answers its start, the requests of docks and later starts, and its end. Main thread
@@ -75,6 +79,8 @@ public:
     void openDesktopEntry(const QString &entry, bool activate);
     void openAll(bool activate);
     void showOpenPanel() override;
+    /** How stacks work, with the update notice; seeing it lets the update controller start. */
+    void presentWelcome();
 
     /** The Dock menu as it stands now, followed by the application's commands; nothing while
      *  the bundle is frozen. From the Dock tile the panel closes first, as the Dock's own menu
@@ -159,6 +165,10 @@ private:
     bool m_startIsOver = false;
     UpdateWiringStandIn m_updates;
     WindowsStandIn m_windows;
+    std::unique_ptr<WelcomeWindow> m_welcome;
+    std::unique_ptr<UpdateStatusModel> m_aboutUpdates;
+    std::unique_ptr<AboutWindow> m_about;
+    std::unique_ptr<ShareMenu> m_shareMenu;
     std::vector<std::unique_ptr<StackLock>> m_exitLocks;
     bool m_bundleFrozen = false;
     bool m_updaterRelaunch = false;

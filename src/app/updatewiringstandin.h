@@ -14,6 +14,8 @@ public:
     /** No update framework answers yet, so the command stays disabled. */
     bool canCheckForUpdates() const { return false; }
     void checkForUpdatesByUser() const {}
+    /** The update controller would start once the user has seen the update notice. */
+    void startIfAllowed() const {}
     /** The follower would hold a restart while the Dock menu is open. */
     void setDockMenuAwaitsSafeEvent(bool) const {}
     /** The follower would look for a quiet moment to restart into a newer build. */

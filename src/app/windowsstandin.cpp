@@ -3,8 +3,7 @@
 
 #include "platform/log.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include <QString>
 
 namespace {
 void missing(const char *window)
@@ -14,15 +13,5 @@ void missing(const char *window)
 } // namespace
 
 void WindowsStandIn::presentManager() const { missing("the stack manager"); }
-void WindowsStandIn::presentWelcome() const { missing("the welcome window"); }
 void WindowsStandIn::newStack() const { missing("the stack editor"); }
 void WindowsStandIn::editStack() const { missing("the stack editor"); }
-void WindowsStandIn::share(const QPointF &) const { missing("sharing"); }
-
-void WindowsStandIn::presentAbout() const
-{
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Umbel"),
-                                QStringLiteral("Umbel ") + QCoreApplication::applicationVersion());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}

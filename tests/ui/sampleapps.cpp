@@ -59,6 +59,17 @@ QString make(const QString &path, const QColor &color)
     return bundle;
 }
 
+QString makeEntry(const QString &applications, const QString &id, const QString &name, const QColor &color)
+{
+    const QString entry = applications + QLatin1Char('/') + id;
+    const QString icon = entry.chopped(8) + QStringLiteral(".png");
+    BundleFixture::writeFile(icon, iconPng(name, color, 256));
+    BundleFixture::writeFile(entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\nIcon=%2\n")
+                                        .arg(name, icon)
+                                        .toUtf8());
+    return entry;
+}
+
 QStringList makeMany(const QString &folder, int count)
 {
     QStringList paths;
