@@ -33,6 +33,7 @@
 #include "platform/pointer.h"
 #include "platform/screens.h"
 #include "platform/windowserver.h"
+#include "ui/stackeditorwindow.h"
 #include "ui/stackpanel.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,9 @@ AppDelegate::AppDelegate(Start start, QObject *parent)
     : QObject(parent)
     , m_start(std::move(start))
     , m_isStack(StackIdentity::isClone(m_start.bundle))
+    , m_startRelaunchHelper([](const RelaunchHelper::Request &request) {
+        return RelaunchHelper::start(request, QCoreApplication::applicationPid());
+    })
 {
 }
 
@@ -469,16 +473,6 @@ void AppDelegate::checkForUpdatesByUser()
 void AppDelegate::quitAll()
 {
     m_store->quitAll();
-}
-
-void AppDelegate::newStack()
-{
-    m_windows.newStack();
-}
-
-void AppDelegate::editStack()
-{
-    m_windows.editStack();
 }
 
 void AppDelegate::presentManager()

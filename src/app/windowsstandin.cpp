@@ -15,8 +15,6 @@ void missing(const char *window)
 
 void WindowsStandIn::presentManager() const { missing("the stack manager"); }
 void WindowsStandIn::presentWelcome() const { missing("the welcome window"); }
-void WindowsStandIn::newStack() const { missing("the stack editor"); }
-void WindowsStandIn::editStack() const { missing("the stack editor"); }
 void WindowsStandIn::share(const QPointF &) const { missing("sharing"); }
 
 void WindowsStandIn::presentAbout() const
