@@ -66,7 +66,6 @@ StackEditorView::StackEditorView(StackEditorForm form, QList<QImage> previewApps
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(sectionSpacing);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(previewSpacing);
@@ -122,9 +121,12 @@ QWidget *StackEditorView::makeNameColumn()
     label->setBuddy(m_name);
     connect(m_name, &QLineEdit::textEdited, this, &StackEditorView::nameEdited);
     m_problem = problemLabel(QStringLiteral("Name problem"), box);
+    // Together in the middle of the preview's height, however tall the row is.
+    layout->addStretch();
     layout->addWidget(label);
     layout->addWidget(m_name);
     layout->addWidget(m_problem);
+    layout->addStretch();
     return box;
 }
 
