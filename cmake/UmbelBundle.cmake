@@ -21,6 +21,6 @@ add_custom_command(OUTPUT ${UMBEL_BUNDLE_STAMP}
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:codesign> ${UMBEL_SIGN_ARGS} ${UMBEL_BUNDLE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${UMBEL_BUNDLE_STAMP}
-  DEPENDS Umbel codesign iconutil ${UMBEL_BUNDLE_ICON} ${UMBEL_BUNDLE_DIR}/Contents/Info.plist
+  DEPENDS Umbel codesign iconutil open ${UMBEL_BUNDLE_ICON} ${UMBEL_BUNDLE_DIR}/Contents/Info.plist
   COMMENT "Signing Umbel.app")
 add_custom_target(umbel_bundle ALL DEPENDS ${UMBEL_BUNDLE_STAMP})

@@ -38,6 +38,7 @@
 #include "platform/windowserver.h"
 #include "ui/aboutwindow.h"
 #include "ui/sharemenu.h"
+#include "ui/stackeditorwindow.h"
 #include "ui/stackpanel.h"
 #include "ui/welcomewindow.h"
 
@@ -47,6 +48,9 @@ AppDelegate::AppDelegate(Start start, QObject *parent)
     : QObject(parent)
     , m_start(std::move(start))
     , m_isStack(StackIdentity::isClone(m_start.bundle))
+    , m_startRelaunchHelper([](const RelaunchHelper::Request &request) {
+        return RelaunchHelper::start(request, QCoreApplication::applicationPid());
+    })
 {
 }
 
@@ -480,16 +484,6 @@ void AppDelegate::checkForUpdatesByUser()
 void AppDelegate::quitAll()
 {
     m_store->quitAll();
-}
-
-void AppDelegate::newStack()
-{
-    m_windows.newStack();
-}
-
-void AppDelegate::editStack()
-{
-    m_windows.editStack();
 }
 
 void AppDelegate::presentManager()

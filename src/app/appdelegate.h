@@ -3,12 +3,17 @@
 
 #include "app/appcommandtarget.h"
 #include "app/dockmenutarget.h"
+#include "app/launchflag.h"
 #include "app/menuitem.h"
 #include "app/updatewiringstandin.h"
 #include "app/windowsstandin.h"
+#include "bundles/relaunchhelper.h"
+#include "bundles/stackeditorform.h"
 #include "model/stackentry.h"
+#include "model/stackidentity.h"
 #include "platform/launchrequest.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -24,8 +29,11 @@ class AboutWindow;
 class DockIconController;
 class FullScreenSpaces;
 class ModelMenu;
+class CloneError;
 class ShareMenu;
 class StackCatalog;
+class StackEditorWindow;
+struct StackInfo;
 class StackLock;
 class StackPanel;
 class StackStore;
@@ -125,6 +133,21 @@ public:
     void hide() override { hidePanel(); }
     void quit() override;
 
+    /** Opens the stack editor for any stack the catalog lists: the manager's edit. Editing
+     *  this process's own bundle restarts it with the manager open. */
+    void editOther(const StackInfo &info);
+    /** Rewrites this process's bundle with a new identity and hands over to the relaunch
+     *  helper, which starts the edited stack once this process has ended; then quits. Throws
+     *  CloneError (the bundle busy, the edit failed) with nothing changed, except when only
+     *  the rename happened: then it tells the user, freezes and restarts from the new place. */
+    void applyToSelfAndRelaunch(const StackIdentity &identity, const QList<StackEntry> &shown,
+                                std::optional<LaunchFlag::Window> restore);
+    /** The open stack editor's window, or nullptr. */
+    QWidget *editorWindow() const;
+    /** How the relaunch helper is started; tests watch the requests instead. */
+    using RelaunchStarter = std::function<bool(const RelaunchHelper::Request &)>;
+    void setRelaunchStarterForTesting(RelaunchStarter starter) { m_startRelaunchHelper = std::move(starter); }
+
     bool isStack() const { return m_isStack; }
     bool canEditSelf();
     bool bundleFrozen() const { return m_bundleFrozen; }
@@ -153,6 +176,18 @@ private:
     /** Nothing on screen: stops following running apps and gives memory back. */
     void settle();
     std::unique_ptr<ModelMenu> makeMenu(bool fromDockTile);
+    StackEditorWindow &editor();
+    static QCoro::Task<> createStack(QPointer<AppDelegate> self, StackEditorForm::Submission submission);
+    static QCoro::Task<> rewriteSelf(QPointer<AppDelegate> self, StackIdentity identity, QList<StackEntry> shown);
+    static QCoro::Task<> editListed(QPointer<AppDelegate> self, StackInfo info, StackIdentity identity,
+                                    QList<StackEntry> shown);
+    /** The self-rewrite failed before anything changed: the process goes on as it was. */
+    void abandonSelfRewrite();
+    /** The bundle has its new name but not the rest: tell the user and restart from there. */
+    void restartAfterRenameOnly(const CloneError &error);
+    /** Starts the relaunch helper, once more after a second when it failed; false when both
+     *  attempts failed (logged). */
+    bool relaunch(const RelaunchHelper::Request &request);
 
     Start m_start;
     bool m_isStack = false;
@@ -169,7 +204,10 @@ private:
     std::unique_ptr<UpdateStatusModel> m_aboutUpdates;
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<ShareMenu> m_shareMenu;
-    std::vector<std::unique_ptr<StackLock>> m_exitLocks;
+    std::unique_ptr<StackEditorWindow> m_editor;
+    RelaunchStarter m_startRelaunchHelper;
+    /** Held until the process ends. */
+    std::vector<std::shared_ptr<StackLock>> m_exitLocks;
     bool m_bundleFrozen = false;
     bool m_updaterRelaunch = false;
     QPointF m_dockMenuAnchor;

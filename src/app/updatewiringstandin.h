@@ -22,4 +22,6 @@ public:
     void evaluate() const {}
     /** The follower would start nothing new once the application quits. */
     void setTerminating() const {}
+    /** The follower would look for a quiet moment again: a rewrite of this bundle failed. */
+    void clearTerminating() const {}
 };

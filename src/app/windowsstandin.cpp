@@ -13,5 +13,3 @@ void missing(const char *window)
 } // namespace
 
 void WindowsStandIn::presentManager() const { missing("the stack manager"); }
-void WindowsStandIn::newStack() const { missing("the stack editor"); }
-void WindowsStandIn::editStack() const { missing("the stack editor"); }

@@ -97,6 +97,11 @@ bool StackLock::hasToken(const QString &bundle)
     return QFile::exists(fileFor(bundle, ".restart"));
 }
 
+QString StackLock::tokenPath(const QString &bundle)
+{
+    return fileFor(bundle, ".restart");
+}
+
 void StackLock::release()
 {
     m_lock.release();

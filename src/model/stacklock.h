@@ -28,6 +28,8 @@ public:
     /** Deletes the restart token; errors (its absence) are ignored. */
     static void removeToken(const QString &bundle);
     static bool hasToken(const QString &bundle);
+    /** The restart token's file, for a helper that removes it itself. */
+    static QString tokenPath(const QString &bundle);
     /** <Application Support>/Umbel/Locks */
     static QString folder();
     /** The 64-hex-digit stem of the bundle's lock and token files. */

@@ -77,22 +77,11 @@ void closeInherited(int keep, int limit)
     ::_exit(127);
 }
 
-} // namespace
-
-namespace ApplicationLauncher {
-
-qint64 open(const QString &bundle, const QStringList &arguments)
+/** Starts the program detached; failures are thrown as `action`'s SystemError. */
+qint64 start(const QString &program, const QStringList &arguments, const QString &action)
 {
-    const QString action = QStringLiteral("Could not open ") + bundle;
-    const QVariant name = ApplicationBundle::info(bundle).value(QStringLiteral("CFBundleExecutable"));
-    const QString executable = name.typeId() == QMetaType::QString ? name.toString() : QString();
-    // The name comes from the bundle: it may only pick a file inside Contents/MacOS.
-    if (executable.isEmpty() || executable.contains(QLatin1Char('/')) || executable == QLatin1String(".")
-        || executable == QLatin1String(".."))
-        throw SystemError(action, ENOEXEC);
-
     // Everything the child needs exists before the fork.
-    QByteArrayList storage{QFile::encodeName(Paths::join(bundle, QStringLiteral("Contents/MacOS/") + executable))};
+    QByteArrayList storage{QFile::encodeName(program)};
     for (const QString &argument : arguments)
         storage.append(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -135,6 +124,28 @@ qint64 open(const QString &bundle, const QStringList &arguments)
     if (pid <= 0)
         throw SystemError(action, ECHILD);
     return pid;
+}
+
+} // namespace
+
+namespace ApplicationLauncher {
+
+qint64 open(const QString &bundle, const QStringList &arguments)
+{
+    const QString action = QStringLiteral("Could not open ") + bundle;
+    const QVariant name = ApplicationBundle::info(bundle).value(QStringLiteral("CFBundleExecutable"));
+    const QString executable = name.typeId() == QMetaType::QString ? name.toString() : QString();
+    // The name comes from the bundle: it may only pick a file inside Contents/MacOS.
+    if (executable.isEmpty() || executable.contains(QLatin1Char('/')) || executable == QLatin1String(".")
+        || executable == QLatin1String(".."))
+        throw SystemError(action, ENOEXEC);
+
+    return start(Paths::join(bundle, QStringLiteral("Contents/MacOS/") + executable), arguments, action);
+}
+
+qint64 startDetached(const QString &program, const QStringList &arguments)
+{
+    return start(program, arguments, QStringLiteral("Could not start ") + program);
 }
 
 } // namespace ApplicationLauncher

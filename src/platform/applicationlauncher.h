@@ -12,4 +12,7 @@ namespace ApplicationLauncher {
  *  runs, with its pid. Throws SystemError when it cannot be started, ENOEXEC for a bundle
  *  that names no executable file inside it. */
 qint64 open(const QString &bundle, const QStringList &arguments);
+/** Starts the program at that path with `arguments`, detached as open() starts a bundle, so
+ *  it outlives this process. Throws SystemError when it cannot be started. */
+qint64 startDetached(const QString &program, const QStringList &arguments);
 } // namespace ApplicationLauncher

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application delegate's stack editing: making a new stack, editing this one or another
+// one. Rewriting the running bundle cannot happen under the running process, so the process
+// rewrites it, hands over to the relaunch helper and quits.
+#include "app/appdelegate.h"
+
+#include "bundles/bundleinfo.h"
+#include "bundles/stackcatalog.h"
+#include "bundles/stackcloner.h"
+#include "bundles/stackediting.h"
+#include "dock/dockiconcontroller.h"
+#include "model/cloneerror.h"
+#include "model/dockpins.h"
+#include "model/stackinfo.h"
+#include "model/stacklock.h"
+#include "model/stackstore.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "ui/stackeditorwindow.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+const QString editingStep = QStringLiteral("Editing the stack");
+
+StackIdentity identityOf(const QString &bundle)
+{
+    return StackIdentity::fromInfo(BundleInfo::read(bundle).value_or(QVariantMap()));
+}
+
+/** A stack moved or deleted while its editor was open: said plainly, before any work. */
+void requireStillThere(const QString &bundle)
+{
+    if (!QFileInfo::exists(bundle))
+        throw CloneError::tool(editingStep, QStringLiteral("it is no longer there; it was moved or deleted"));
+}
+
+QList<QImage> iconsOf(const QList<StackEntry> &entries)
+{
+    QList<QImage> icons;
+    for (const StackEntry &entry : entries)
+        icons.append(entry.icon);
+    return icons;
+}
+
+/** The restart of an edited stack: it comes forward, quietly (no panel) exactly when a window
+ *  comes back with it. */
+RelaunchHelper::Request restartOf(const QString &bundle, std::optional<LaunchFlag::Window> restore, bool refreshDockName)
+{
+    RelaunchHelper::Request request{bundle, {}, false};
+    if (restore)
+        request.arguments.append(LaunchFlag::quiet);
+    if (restore == LaunchFlag::Window::manager)
+        request.arguments.append(LaunchFlag::restorePrefix + QStringLiteral("manager"));
+    if (refreshDockName)
+        request.arguments.append(LaunchFlag::refreshDockName);
+    return request;
+}
+
+void keepInDock(const QString &bundle)
+{
+    try {
+        DockPins::pin(bundle);
+    } catch (const Error &error) {
+        // The stack exists and opens; only the pin is missing, which the user can add.
+        Log::note(QStringLiteral("could not keep the new stack in the dock: ") + error.description());
+    }
+}
+
+} // namespace
+
+StackEditorWindow &AppDelegate::editor()
+{
+    if (!m_editor)
+        m_editor = std::make_unique<StackEditorWindow>();
+    return *m_editor;
+}
+
+QWidget *AppDelegate::editorWindow() const
+{
+    return m_editor ? m_editor->window() : nullptr;
+}
+
+void AppDelegate::newStack()
+{
+    hidePanel();
+    const StackIdentity initial{QString(), identityOf(m_start.bundle).colorHex};
+    QPointer<AppDelegate> self(this);
+    editor().present(EditorMode::create(), initial, {}, true, [self](StackEditorForm::Submission submission) {
+        return createStack(self, std::move(submission));
+    });
+}
+
+QCoro::Task<> AppDelegate::createStack(QPointer<AppDelegate> self, StackEditorForm::Submission submission)
+{
+    const QString bundle = StackCloner::create(submission.identity);
+    if (submission.keepInDock)
+        keepInDock(bundle);
+    if (self) {
+        // Quiet: it shows no panel, and this process keeps the focus.
+        self->open(bundle, false, {LaunchFlag::quiet});
+        self->m_catalog->reload();
+    }
+    co_return;
+}
+
+void AppDelegate::editStack()
+{
+    if (!canEditSelf())
+        return;
+    hidePanel();
+    const QList<StackEntry> shown = DockIconController::shownEntries(m_store->entries());
+    QPointer<AppDelegate> self(this);
+    editor().present(EditorMode::edit(m_start.bundle), identityOf(m_start.bundle), iconsOf(shown), true,
+                     [self, shown](const StackEditorForm::Submission &submission) {
+                         return rewriteSelf(self, submission.identity, shown);
+                     });
+}
+
+QCoro::Task<> AppDelegate::rewriteSelf(QPointer<AppDelegate> self, StackIdentity identity, QList<StackEntry> shown)
+{
+    if (!self)
+        co_return;
+    requireStillThere(self->m_start.bundle);
+    self->applyToSelfAndRelaunch(identity, shown, std::nullopt);
+}
+
+void AppDelegate::editOther(const StackInfo &info)
+{
+    const QList<StackEntry> shown = DockIconController::shownEntries(m_store->entries());
+    const bool running = m_catalog->running().contains(info.path);
+    QPointer<AppDelegate> self(this);
+    editor().present(EditorMode::edit(info.path), info.identity, m_catalog->previewIcons(info), running,
+                     [self, info, shown](const StackEditorForm::Submission &submission) {
+                         return editListed(self, info, submission.identity, shown);
+                     });
+}
+
+QCoro::Task<> AppDelegate::editListed(QPointer<AppDelegate> self, StackInfo info, StackIdentity identity,
+                                      QList<StackEntry> shown)
+{
+    if (!self)
+        co_return;
+    requireStillThere(info.path);
+    if (Paths::canonical(info.path) != Paths::canonical(self->m_start.bundle)) {
+        co_await self->m_catalog->edit(std::move(info), std::move(identity));
+        co_return;
+    }
+    // The restarted stack opens the manager again, where the edit began.
+    self->applyToSelfAndRelaunch(identity, shown, LaunchFlag::Window::manager);
+}
+
+void AppDelegate::applyToSelfAndRelaunch(const StackIdentity &identity, const QList<StackEntry> &shown,
+                                         std::optional<LaunchFlag::Window> restore)
+{
+    std::unique_ptr<StackLock> lock = StackLock::tryAcquire(m_start.bundle);
+    if (!lock)
+        throw CloneError::tool(editingStep, QStringLiteral("it is busy; try again"));
+    m_exitLocks.push_back(std::move(lock));
+    m_updates.setTerminating();
+    // The bundle is rewritten with an icon of its own.
+    if (m_dockIcon)
+        m_dockIcon->dropPendingIcon();
+
+    QList<ShownApp> pairs;
+    for (const StackEntry &entry : shown)
+        pairs.append({entry.path, entry.modified});
+    StackEditing::Edited edited;
+    try {
+        edited = StackEditing::applyIdentity(identity, m_start.bundle, pairs);
+    } catch (const CloneError &error) {
+        if (error.kind() != CloneError::Kind::renamedOnly) {
+            abandonSelfRewrite();
+            throw;
+        }
+        restartAfterRenameOnly(error);
+        return;
+    } catch (...) {
+        abandonSelfRewrite();
+        throw;
+    }
+
+    if (edited.lock)
+        m_exitLocks.push_back(edited.lock);
+    if (m_dockIcon)
+        m_dockIcon->stop();
+    StackEditing::Restart restart = edited.restart;
+    if (restart == StackEditing::Restart::dockClick) {
+        if (DockPins::isPinned(edited.path)) {
+            Log::note(QStringLiteral("renamed pinned stack: quitting; the Dock opens it with its new name at the next click"));
+            quit();
+            return;
+        }
+        Log::note(QStringLiteral("the stack is no longer pinned; restarting instead of waiting for the Dock click"));
+        restart = StackEditing::Restart::refreshDockName;
+    }
+    relaunch(restartOf(edited.path, restore, restart == StackEditing::Restart::refreshDockName));
+    quit();
+}
+
+void AppDelegate::abandonSelfRewrite()
+{
+    m_updates.clearTerminating();
+    m_exitLocks.back()->release();
+    m_exitLocks.pop_back();
+}
+
+void AppDelegate::restartAfterRenameOnly(const CloneError &error)
+{
+    if (error.lock())
+        m_exitLocks.push_back(error.lock());
+    if (m_dockIcon)
+        m_dockIcon->stop();
+    hidePanel();
+    m_bundleFrozen = true;
+    const QString title = QStringLiteral("Could not update the stack");
+    QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::Ok);
+    alert.setInformativeText(error.description() + QStringLiteral(" It restarts now."));
+    alert.exec();
+    relaunch({error.newLocation(), {LaunchFlag::quiet}, true});
+    quit();
+}
+
+bool AppDelegate::relaunch(const RelaunchHelper::Request &request)
+{
+    if (m_startRelaunchHelper(request))
+        return true;
+    QThread::msleep(1000);
+    if (m_startRelaunchHelper(request))
+        return true;
+    Log::note(QStringLiteral("the relaunch helper did not start twice; quitting with the bundle as it is"));
+    return false;
+}
