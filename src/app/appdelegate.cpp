@@ -345,8 +345,13 @@ void AppDelegate::showOpenPanel()
 {
     const bool wasVisible = m_panel->isVisible();
     m_panel->setSuppressHideOnResign(true);
+    QSet<QString> inStack;
+    for (const StackEntry &entry : m_store->entries()) {
+        if (entry.isDesktopEntry())
+            inStack.insert(entry.desktopId);
+    }
     QPointer<AppDelegate> self(this);
-    AddAppsDialog::open([self, wasVisible](const std::optional<QStringList> &chosen) {
+    AddAppsDialog::open(inStack, [self, wasVisible](const std::optional<QStringList> &chosen) {
         if (!self)
             return;
         self->m_panel->setSuppressHideOnResign(false);

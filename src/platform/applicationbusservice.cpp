@@ -89,9 +89,9 @@ void ApplicationBusService::Open(const QStringList &uris, const QVariantMap &pla
 {
     LaunchRequest open = request(LaunchRequest::Kind::open, platformData);
     for (const QString &uri : uris) {
-        const QString path = FileUri::localPath(uri);
-        if (!path.isEmpty())
-            open.paths.append(path);
+        const QString item = FileUri::handedOver(uri);
+        if (!item.isEmpty())
+            open.paths.append(item);
     }
     Q_EMIT called(open);
 }

@@ -63,7 +63,13 @@ DesktopAppInfo::Reading DesktopAppInfo::read(const QString &path)
         return refused(QStringLiteral("it has no Exec"));
     if (LibGio::g_desktop_app_info_get_is_hidden(info.get()) || !LibGio::g_app_info_should_show(asAppInfo(info.get())))
         return refused(QStringLiteral("it is hidden from menus here (NoDisplay, Hidden, OnlyShowIn or NotShowIn)"));
+    QStringList keywords;
+    if (const char *const *words = LibGio::g_desktop_app_info_get_keywords(info.get())) {
+        for (; *words != nullptr; ++words)
+            keywords.append(QString::fromUtf8(*words));
+    }
     return {DesktopAppInfo{QString::fromUtf8(LibGio::g_app_info_get_name(asAppInfo(info.get()))),
-                           stringOf(info.get(), "Icon")},
+                           stringOf(info.get(), "Icon"),
+                           QString::fromUtf8(LibGio::g_desktop_app_info_get_generic_name(info.get())), keywords},
             {}};
 }

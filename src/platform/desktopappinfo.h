@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,6 +12,10 @@ struct DesktopAppInfo {
     QString name;
     /** The Icon value: a theme icon name or an absolute path; empty when none. */
     QString icon;
+    /** GenericName ("Web Browser"), in the user's language where the entry has it. */
+    QString genericName = {};
+    /** Keywords, in the user's language where the entry has them; they help a search. */
+    QStringList keywords = {};
 
     bool operator==(const DesktopAppInfo &) const = default;
 

@@ -4,7 +4,9 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -88,6 +90,24 @@ QString find(const QString &id)
             return found;
     }
     return {};
+}
+
+QMap<QString, QString> installed()
+{
+    QSet<QString> ids;
+    for (const QString &folder : folders()) {
+        // Symbolic links to folders are not followed: one pointing up would never end.
+        QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            ids.insert(files.next().sliced(folder.size() + 1).replace(u'/', u'-'));
+    }
+    // Where two files stand for one id, the one find() picks is the one that counts.
+    QMap<QString, QString> result;
+    for (const QString &id : std::as_const(ids)) {
+        if (QString path = find(id); !path.isEmpty())
+            result.insert(id, path);
+    }
+    return result;
 }
 
 } // namespace DesktopApps

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,4 +23,7 @@ std::optional<QString> idFrom(const QString &item);
 /** The entry file with that id in the first folder that has one, as desktop menus pick it;
  *  empty when none has. A '-' of the id may stand for a subfolder. */
 QString find(const QString &id);
+/** Every desktop id some applications folder holds an entry file for (in subfolders too),
+ *  with the file find() picks for it. Shown or not: DesktopAppInfo tells. */
+QMap<QString, QString> installed();
 } // namespace DesktopApps

@@ -12,3 +12,11 @@ QString FileUri::localPath(const QString &uri)
         return {};
     return url.path(QUrl::FullyDecoded);
 }
+
+QString FileUri::handedOver(const QString &uri)
+{
+    // Desktops drag entries of their menus as application://<id>; a stack holds them by id.
+    if (uri.startsWith(QLatin1String("application://")))
+        return uri;
+    return localPath(uri);
+}

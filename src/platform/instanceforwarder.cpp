@@ -30,11 +30,14 @@ constexpr auto listenerPatience = 2s;
 constexpr auto acknowledgementPatience = 2s;
 constexpr auto retryPause = 5ms;
 
-/** The argument as an absolute path when it names something that exists; else empty. */
-QString existingPath(const QString &argument)
+/** The argument as an absolute path when it names something that exists, an "application://"
+ *  URI as it is; else empty. */
+QString handedOverItem(const QString &argument)
 {
     if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
         return {};
+    if (argument.startsWith(QLatin1String("application://")))
+        return FileUri::handedOver(argument);
     const QString path = QDir::cleanPath(argument.startsWith(QLatin1String("file:"))
                                              ? FileUri::localPath(argument)
                                              : QDir::current().absoluteFilePath(argument));
@@ -139,7 +142,7 @@ LaunchRequest startRequest(const QStringList &arguments, PointerProbe &pointer)
     LaunchRequest request;
     request.arguments = arguments;
     for (const QString &argument : arguments) {
-        const QString path = existingPath(argument);
+        const QString path = handedOverItem(argument);
         if (!path.isEmpty())
             request.paths.append(path);
     }

@@ -26,7 +26,8 @@ struct LaunchRequest {
     Kind kind = Kind::launch;
     /** The command-line arguments of the start (without the program), for launch requests. */
     QStringList arguments;
-    /** Local paths handed over, for open requests. */
+    /** Local paths handed over, for open requests, and "application://<id>" URIs of desktop
+     *  entries as they came. */
     QStringList paths;
     /** The action's name and its parameter, for action requests. */
     QString action;

@@ -10,6 +10,7 @@
 #include "platform/screenplane.h"
 #include "platform/keyboardfocus.h"
 #include "platform/windowcompositing.h"
+#include "ui/appdroptarget.h"
 #include "ui/groweffect.h"
 #include "ui/stackview.h"
 
@@ -31,7 +32,9 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setFocusPolicy(Qt::StrongFocus);
-    setAcceptDrops(false);
+    // Apps dragged from a file manager or a desktop's menu are added; docks that pass no
+    // drops to a launcher leave the panel as the place to drop them.
+    new AppDropTarget(*this, m_store);
     setWindowTitle(QStringLiteral("Stack"));
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &StackPanel::keyboardMoved);
 

@@ -74,7 +74,8 @@ TEST_F(ApplicationBusServiceTest, CallsBecomeRequestsFromTheCaller)
     activateWithStartupId.activationToken = QStringLiteral("startup-2");
     LaunchRequest open;
     open.kind = LaunchRequest::Kind::open;
-    open.paths = {QStringLiteral("/home/u/Apps/Mail Tool.app"), QStringLiteral("/opt/Editor.app")};
+    open.paths = {QStringLiteral("/home/u/Apps/Mail Tool.app"), QStringLiteral("application://org.Other.desktop"),
+                  QStringLiteral("/opt/Editor.app")};
     LaunchRequest action;
     action.kind = LaunchRequest::Kind::action;
     action.action = QStringLiteral("new-stack");
@@ -91,10 +92,10 @@ TEST_F(ApplicationBusServiceTest, CallsBecomeRequestsFromTheCaller)
     } cases[] = {
         {"activate with a token", "Activate", {platformData("activation-token", "token-1")}, activateWithToken},
         {"activate with a startup id", "Activate", {platformData("desktop-startup-id", "startup-2")}, activateWithStartupId},
-        {"open keeps local files only",
+        {"open keeps local files and desktop entries' URIs, as they came",
          "Open",
          {QStringList{QStringLiteral("file:///home/u/Apps/Mail%20Tool.app"), QStringLiteral("https://example.org/x.app"),
-                      QStringLiteral("application://other.desktop"), QStringLiteral("file://elsewhere/y.app"),
+                      QStringLiteral("application://org.Other.desktop"), QStringLiteral("file://elsewhere/y.app"),
                       QStringLiteral("file://localhost/opt/Editor.app")},
           QVariantMap()},
          open},
