@@ -10,7 +10,6 @@
 #include "platform/screenplane.h"
 #include "platform/keyboardfocus.h"
 #include "platform/windowcompositing.h"
-#include "ui/appdroptarget.h"
 #include "ui/groweffect.h"
 #include "ui/stackview.h"
 
@@ -32,9 +31,7 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setFocusPolicy(Qt::StrongFocus);
-    // Apps dragged from a file manager or a desktop's menu are added; docks that pass no
-    // drops to a launcher leave the panel as the place to drop them.
-    new AppDropTarget(*this, m_store);
+    setAcceptDrops(false);
     setWindowTitle(QStringLiteral("Stack"));
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &StackPanel::keyboardMoved);
 
