@@ -33,6 +33,7 @@
 #include "platform/pointer.h"
 #include "platform/screens.h"
 #include "platform/windowserver.h"
+#include "ui/stackmanagerwindow.h"
 #include "ui/stackpanel.h"
 
 #include <QCoreApplication>
@@ -158,7 +159,7 @@ void AppDelegate::finishLaunching()
         return;
     if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
         hidePanel();
-        m_windows.presentManager();
+        presentManager();
         return;
     }
     if (startedAtLogin()) {
@@ -483,7 +484,25 @@ void AppDelegate::editStack()
 
 void AppDelegate::presentManager()
 {
-    m_windows.presentManager();
+    if (!m_manager) {
+        const QPointer<AppDelegate> self(this);
+        StackManagerActions actions;
+        actions.newStack = [self] {
+            if (self)
+                self->newStack();
+        };
+        // The editor opens for the running stack only, until it can open for any other.
+        actions.edit = [self](const QString &) {
+            if (self)
+                self->editStack();
+        };
+        actions.welcome = [self] {
+            if (self)
+                self->m_windows.presentWelcome();
+        };
+        m_manager = std::make_unique<StackManagerWindow>(*m_catalog, std::move(actions));
+    }
+    m_manager->present();
 }
 
 void AppDelegate::share()

@@ -25,6 +25,7 @@ class FullScreenSpaces;
 class ModelMenu;
 class StackCatalog;
 class StackLock;
+class StackManagerWindow;
 class StackPanel;
 class StackStore;
 
@@ -159,6 +160,8 @@ private:
     bool m_startIsOver = false;
     UpdateWiringStandIn m_updates;
     WindowsStandIn m_windows;
+    /** Made when first presented, kept until the end. */
+    std::unique_ptr<StackManagerWindow> m_manager;
     std::vector<std::unique_ptr<StackLock>> m_exitLocks;
     bool m_bundleFrozen = false;
     bool m_updaterRelaunch = false;

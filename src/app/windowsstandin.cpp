@@ -13,7 +13,6 @@ void missing(const char *window)
 }
 } // namespace
 
-void WindowsStandIn::presentManager() const { missing("the stack manager"); }
 void WindowsStandIn::presentWelcome() const { missing("the welcome window"); }
 void WindowsStandIn::newStack() const { missing("the stack editor"); }
 void WindowsStandIn::editStack() const { missing("the stack editor"); }

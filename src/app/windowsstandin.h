@@ -3,12 +3,11 @@
 
 #include <QPointF>
 
-/** Stands in for the windows that are not built yet (manager, welcome, stack editor,
- *  sharing): each call notes in the log that the window is missing, so a user's request
+/** Stands in for the windows that are not built yet (welcome, stack editor, sharing):
+ *  each call notes in the log that the window is missing, so a user's request
  *  leaves a trace instead of vanishing. The about box is a plain message box until then. */
 class WindowsStandIn final {
 public:
-    void presentManager() const;
     void presentWelcome() const;
     void presentAbout() const;
     void newStack() const;
