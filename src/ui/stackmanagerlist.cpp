@@ -67,6 +67,8 @@ StackManagerList::StackManagerList(QWidget *parent)
     viewport()->setBackgroundRole(QPalette::Window);
     m_sheet->setBackgroundRole(QPalette::Window);
     setAccessibleName(QStringLiteral("Stacks"));
+    // Tab goes from button to button; the list scrolls to the focused one by itself.
+    setFocusPolicy(Qt::NoFocus);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
