@@ -39,6 +39,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/sharemenu.h"
 #include "ui/stackeditorwindow.h"
+#include "ui/stackmanagerwindow.h"
 #include "ui/stackpanel.h"
 #include "ui/welcomewindow.h"
 
@@ -173,7 +174,7 @@ void AppDelegate::finishLaunching()
     }
     if (LaunchFlag::restoredWindow(arguments) == LaunchFlag::Window::manager) {
         hidePanel();
-        m_windows.presentManager();
+        presentManager();
         return;
     }
     if (startedAtLogin()) {
@@ -493,7 +494,31 @@ void AppDelegate::quitAll()
 
 void AppDelegate::presentManager()
 {
-    m_windows.presentManager();
+    if (!m_manager) {
+        const QPointer<AppDelegate> self(this);
+        StackManagerActions actions;
+        actions.newStack = [self] {
+            if (self)
+                self->newStack();
+        };
+        actions.edit = [self](const QString &bundle) {
+            if (!self)
+                return;
+            for (const StackInfo &info : self->m_catalog->stacks()) {
+                if (info.path == bundle) {
+                    self->editOther(info);
+                    return;
+                }
+            }
+            Log::note(QStringLiteral("edit: ") + Log::path(bundle) + QStringLiteral(" is no longer listed"));
+        };
+        actions.welcome = [self] {
+            if (self)
+                self->presentWelcome();
+        };
+        m_manager = std::make_unique<StackManagerWindow>(*m_catalog, std::move(actions));
+    }
+    m_manager->present();
 }
 
 void AppDelegate::share()

@@ -6,7 +6,6 @@
 #include "app/launchflag.h"
 #include "app/menuitem.h"
 #include "app/updatewiringstandin.h"
-#include "app/windowsstandin.h"
 #include "bundles/relaunchhelper.h"
 #include "bundles/stackeditorform.h"
 #include "model/stackentry.h"
@@ -35,6 +34,7 @@ class StackCatalog;
 class StackEditorWindow;
 struct StackInfo;
 class StackLock;
+class StackManagerWindow;
 class StackPanel;
 class StackStore;
 class UpdateStatusModel;
@@ -199,7 +199,6 @@ private:
     std::function<void()> m_afterStart;
     bool m_startIsOver = false;
     UpdateWiringStandIn m_updates;
-    WindowsStandIn m_windows;
     std::unique_ptr<WelcomeWindow> m_welcome;
     std::unique_ptr<UpdateStatusModel> m_aboutUpdates;
     std::unique_ptr<AboutWindow> m_about;
@@ -208,6 +207,8 @@ private:
     RelaunchStarter m_startRelaunchHelper;
     /** Held until the process ends. */
     std::vector<std::shared_ptr<StackLock>> m_exitLocks;
+    /** Made when first presented, kept until the end. */
+    std::unique_ptr<StackManagerWindow> m_manager;
     bool m_bundleFrozen = false;
     bool m_updaterRelaunch = false;
     QPointF m_dockMenuAnchor;

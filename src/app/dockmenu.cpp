@@ -22,19 +22,6 @@ using MenuItems::toggle;
 constexpr int fewestColumns = 2;
 constexpr int mostColumns = 5;
 
-QString layoutTitle(StackLayout layout)
-{
-    switch (layout) {
-    case StackLayout::grid:
-        return QStringLiteral("Grid");
-    case StackLayout::fan:
-        return QStringLiteral("Fan");
-    case StackLayout::list:
-        return QStringLiteral("List");
-    }
-    return {};
-}
-
 QString iconSizeTitle(IconSize size)
 {
     switch (size) {
@@ -51,8 +38,8 @@ QString iconSizeTitle(IconSize size)
 /** The fan item says why it cannot be chosen for these apps; its check mark stays either way. */
 MenuItem fanChoice(const DockMenuState &state)
 {
-    MenuItem item = choice(layoutTitle(StackLayout::fan), Actions::setLayout, StackLayouts::raw(StackLayout::fan),
-                           state.layout == StackLayout::fan);
+    MenuItem item = choice(StackLayouts::title(StackLayout::fan), Actions::setLayout,
+                           StackLayouts::raw(StackLayout::fan), state.layout == StackLayout::fan);
     if (state.entryCount == 0)
         return item;
     if (state.dockEdge != DockEdge::bottom) {
@@ -71,7 +58,7 @@ QList<MenuItem> viewItems(const DockMenuState &state)
     for (StackLayout layout : StackLayouts::all) {
         layouts.append(layout == StackLayout::fan
                            ? fanChoice(state)
-                           : choice(layoutTitle(layout), Actions::setLayout, StackLayouts::raw(layout),
+                           : choice(StackLayouts::title(layout), Actions::setLayout, StackLayouts::raw(layout),
                                     state.layout == layout));
     }
     QList<MenuItem> columns;

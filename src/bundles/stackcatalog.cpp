@@ -13,7 +13,6 @@
 #include "model/stacklock.h"
 #include "model/stackstore.h"
 #include "platform/applicationlauncher.h"
-#include "platform/fileicons.h"
 #include "platform/filestamp.h"
 #include "platform/log.h"
 #include "platform/mainbundle.h"
@@ -85,7 +84,7 @@ std::optional<StackInfo> infoFor(const QString &url)
                      !StackIdentity::isClone(url),
                      StackStore::storedPaths(bundleID),
                      StackStore::storedLayout(bundleID),
-                     FileIcons::icon(url),
+                     StackStore::icon(url, StackStore::iconScale()),
                      StackCloner::isAdHocSigned(url),
                      fileNumber(url)};
 }

@@ -21,6 +21,7 @@ struct StackInfo {
     /** The app paths the stack stores, in order. */
     QStringList appPaths;
     StackLayout layout = StackLayout::grid;
+    /** The bundle's icon at 64 × 64 points, made for the sharpest screen. */
     QImage icon;
     /** Ad-hoc signed: only such bundles may be rewritten. */
     bool canEdit = false;

@@ -25,6 +25,19 @@ QString raw(StackLayout layout)
     return {};
 }
 
+QString title(StackLayout layout)
+{
+    switch (layout) {
+    case StackLayout::grid:
+        return QStringLiteral("Grid");
+    case StackLayout::fan:
+        return QStringLiteral("Fan");
+    case StackLayout::list:
+        return QStringLiteral("List");
+    }
+    return {};
+}
+
 StackLayout effective(StackLayout setting, DockEdge edge, qsizetype count, int fanLimit)
 {
     if (count <= 0)

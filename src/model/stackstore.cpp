@@ -32,17 +32,6 @@ namespace {
 /** Package managers write several files per app: their changes are taken together. */
 constexpr int folderChangeDelay = 250;
 
-/** Icons are made for the sharpest screen, so they never look soft on any of them. */
-double screenScale()
-{
-    double scale = 1.0;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
-        for (const QScreen *screen : QGuiApplication::screens())
-            scale = std::max(scale, screen->devicePixelRatio());
-    }
-    return scale;
-}
-
 QString displayName(const QString &path)
 {
     QString name = Paths::lastComponent(path);
@@ -234,7 +223,7 @@ StackStore::StackStore(const QString &bundleIdentifier, QObject *parent)
     , m_bundleIdentifier(bundleIdentifier)
     , m_defaults(std::make_unique<Defaults>(bundleIdentifier))
     , m_loginItem(bundleIdentifier, MainBundle::path())
-    , m_iconScale(screenScale())
+    , m_iconScale(iconScale())
 {
     setLoginStatus(m_loginItem.status());
     readSettings();
@@ -474,6 +463,16 @@ bool StackStore::isApplication(const QString &path)
     const auto desktopId = DesktopApps::idFrom(path);
     const QString found = desktopId ? DesktopApps::find(*desktopId) : QString();
     return !found.isEmpty() && DesktopAppInfo::read(found).app;
+}
+
+double StackStore::iconScale()
+{
+    double scale = 1.0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+        for (const QScreen *screen : QGuiApplication::screens())
+            scale = std::max(scale, screen->devicePixelRatio());
+    }
+    return scale;
 }
 
 QImage StackStore::icon(const QString &path, double devicePixelRatio)

@@ -120,6 +120,9 @@ public:
     static bool isApplication(const QString &path);
     /** The app's icon at 64 × 64 points. */
     static QImage icon(const QString &path, double devicePixelRatio = 1.0);
+    /** The device pixel ratio icons are made for: the sharpest screen's, so they never look
+     *  soft on any of them; 1 without a GUI application. */
+    static double iconScale();
 
 Q_SIGNALS:
     void entriesChanged();
