@@ -100,6 +100,9 @@ std::optional<HoverPosition> hoverPosition(const QString &dockName, const QStrin
 
 std::optional<HoverPosition> hoverPosition(const QString &uri)
 {
+    // Every click asks: without Plank, reading its settings would load GIO for nothing.
+    if (!DesktopDocks::isRunning(DesktopDocks::Dock::plank))
+        return std::nullopt;
     for (const QString &dockName : dockNames()) {
         if (auto position = hoverPosition(dockName, uri))
             return position;
