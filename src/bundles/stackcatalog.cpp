@@ -163,9 +163,10 @@ void StackCatalog::reload()
     m_stacks = std::move(accepted);
     Q_EMIT stacksChanged();
 
-    m_pinned = canonicalSet(DockPins::pinnedURLs());
+    const DockPins::Snapshot pins = DockPins::Snapshot::read();
+    m_pinned = canonicalSet(pins.pinnedURLs());
     Q_EMIT pinnedChanged();
-    m_renamePending = canonicalSet(DockPins::renamePending());
+    m_renamePending = canonicalSet(pins.renamePending());
     Q_EMIT renamePendingChanged();
     QStringList bundles;
     for (const RunningApplication &app : RunningApps::live()) {

@@ -135,23 +135,77 @@ void unpinStored(const Tile &tile)
 
 namespace DockPins {
 
-QStringList pinnedURLs()
+Snapshot Snapshot::read()
+{
+    Snapshot snapshot;
+    snapshot.m_tiles = tiles();
+    snapshot.m_desktop = DesktopPins::pinned();
+    return snapshot;
+}
+
+QStringList Snapshot::pinnedURLs() const
 {
     QStringList urls;
     QStringList listed;
-    for (const Tile &tile : tiles()) {
+    for (const Tile &tile : m_tiles) {
         if (auto path = location(tile)) {
             urls.append(*path);
             listed.append(Paths::canonical(*path));
         }
     }
-    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
+    for (const DesktopPins::PinnedStack &stack : m_desktop) {
         if (!listed.contains(Paths::canonical(stack.bundle))) {
             urls.append(stack.bundle);
             listed.append(Paths::canonical(stack.bundle));
         }
     }
     return urls;
+}
+
+QStringList Snapshot::renamePending() const
+{
+    QStringList pending;
+    for (const Tile &tile : m_tiles) {
+        const auto resolved = bookmarkLocation(tile);
+        const auto shown = urlLocation(tile);
+        if (!resolved || !shown)
+            continue;
+        if (Paths::standardized(*resolved) != Paths::standardized(*shown)
+            || Paths::lastComponent(*resolved) != Paths::lastComponent(*shown))
+            pending.append(*resolved);
+    }
+    for (const DesktopPins::PinnedStack &stack : m_desktop) {
+        const auto info = ApplicationBundle::readInfo(stack.bundle);
+        if (info && StackIdentity::nameIn(*info) != stack.shownName && !pending.contains(stack.bundle))
+            pending.append(stack.bundle);
+    }
+    return pending;
+}
+
+std::optional<Tile> Snapshot::tile(const QString &bundle) const
+{
+    const QString wanted = Paths::canonical(bundle);
+    std::optional<Tile> found;
+    for (const Tile &tile : m_tiles) {
+        const auto path = location(tile);
+        if (path && Paths::canonical(*path) == wanted) {
+            found = tile;
+            break;
+        }
+    }
+    for (const DesktopPins::PinnedStack &stack : m_desktop) {
+        if (Paths::canonical(stack.bundle) == wanted) {
+            found = found.value_or(Tile());
+            found->desktopId = stack.desktopId;
+            break;
+        }
+    }
+    return found;
+}
+
+QStringList pinnedURLs()
+{
+    return Snapshot::read().pinnedURLs();
 }
 
 bool isPinned(const QString &bundle)
@@ -161,43 +215,12 @@ bool isPinned(const QString &bundle)
 
 QStringList renamePending()
 {
-    QStringList pending;
-    for (const Tile &tile : tiles()) {
-        const auto resolved = bookmarkLocation(tile);
-        const auto shown = urlLocation(tile);
-        if (!resolved || !shown)
-            continue;
-        if (Paths::standardized(*resolved) != Paths::standardized(*shown)
-            || Paths::lastComponent(*resolved) != Paths::lastComponent(*shown))
-            pending.append(*resolved);
-    }
-    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
-        const auto info = ApplicationBundle::readInfo(stack.bundle);
-        if (info && StackIdentity::nameIn(*info) != stack.shownName && !pending.contains(stack.bundle))
-            pending.append(stack.bundle);
-    }
-    return pending;
+    return Snapshot::read().renamePending();
 }
 
 std::optional<Tile> tile(const QString &bundle)
 {
-    const QString wanted = Paths::canonical(bundle);
-    std::optional<Tile> found;
-    for (const Tile &tile : tiles()) {
-        const auto path = location(tile);
-        if (path && Paths::canonical(*path) == wanted) {
-            found = tile;
-            break;
-        }
-    }
-    for (const DesktopPins::PinnedStack &stack : DesktopPins::pinned()) {
-        if (Paths::canonical(stack.bundle) == wanted) {
-            found = found.value_or(Tile());
-            found->desktopId = stack.desktopId;
-            break;
-        }
-    }
-    return found;
+    return Snapshot::read().tile(bundle);
 }
 
 void unpin(const Tile &tile)

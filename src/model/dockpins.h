@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/desktoppins.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,25 @@ struct Tile {
     std::optional<QString> desktopId = std::nullopt;
 
     bool operator==(const Tile &) const = default;
+};
+
+/** The pins of the preferences and of every dock, read once. Each free function below reads
+ *  them anew; a caller with several questions at once asks a snapshot, so every dock is
+ *  asked once, and one that hangs costs its wait once. */
+class Snapshot {
+public:
+    static Snapshot read();
+
+    /** As pinnedURLs(). */
+    QStringList pinnedURLs() const;
+    /** As renamePending(). */
+    QStringList renamePending() const;
+    /** As tile(). */
+    std::optional<Tile> tile(const QString &bundle) const;
+
+private:
+    QList<Tile> m_tiles;
+    QList<DesktopPins::PinnedStack> m_desktop;
 };
 
 /** Where each tile's application is, in Dock order; tiles without a location are left out.

@@ -140,6 +140,22 @@ TEST_F(DesktopDockPinsTest, KeepInDockPinsInTheRunningDocksOnly)
     }
 }
 
+TEST_F(DesktopDockPinsTest, ASnapshotAsksEachDockOnceForAllItsAnswers)
+{
+    FakePlank plank;
+    ASSERT_TRUE(plank.ready());
+    DockPins::pin(work);
+    ASSERT_TRUE(ApplicationEntry::write({workId, QStringLiteral("Old Work"),
+                                         Paths::join(work, QStringLiteral("Contents/MacOS/Umbel")), {}}));
+    const int before = plank.calls(QStringLiteral("GetPersistentApplications"));
+
+    const DockPins::Snapshot pins = DockPins::Snapshot::read();
+    EXPECT_EQ(pins.pinnedURLs(), QStringList{work});
+    EXPECT_EQ(pins.renamePending(), QStringList{work});
+    EXPECT_EQ(pins.tile(work), (DockPins::Tile{std::nullopt, std::nullopt, workId}));
+    EXPECT_EQ(plank.calls(QStringLiteral("GetPersistentApplications")) - before, 1);
+}
+
 TEST_F(DesktopDockPinsTest, UnpinTakesTheStackOutOfEveryDockAndThePreferences)
 {
     PlankDockItems::write(QStringLiteral("dock1"), workId, ApplicationEntry(workId).path());

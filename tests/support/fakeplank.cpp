@@ -22,9 +22,16 @@ QStringList FakePlank::launchers(const QString &dock) const
     return m_docks.value(dock);
 }
 
+int FakePlank::calls(const QString &method) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_calls.value(method);
+}
+
 std::optional<QVariantList> FakePlank::answer(const QDBusMessage &call)
 {
     const QMutexLocker lock(&m_mutex);
+    ++m_calls[call.member()];
     const QString dock = Paths::lastComponent(call.path());
     if (m_hung || call.interface() != QLatin1String("net.launchpad.plank.Items") || !m_docks.contains(dock))
         return std::nullopt;

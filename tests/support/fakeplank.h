@@ -20,6 +20,8 @@ public:
     void hang();
     /** The dock's launchers now. */
     QStringList launchers(const QString &dock) const;
+    /** How often the method was called so far, on any dock. */
+    int calls(const QString &method) const;
 
 private:
     std::optional<QVariantList> answer(const QDBusMessage &call);
@@ -27,5 +29,6 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, QStringList> m_docks;
     bool m_hung = false;
+    QMap<QString, int> m_calls;
     FakeBusService m_service;
 };
