@@ -445,8 +445,11 @@ QStringList StackStore::storedPaths(const QString &bundleIdentifier)
     if (data.typeId() != QMetaType::QByteArray)
         return {};
     QStringList paths;
-    for (const StoredEntry &entry : StoredEntry::decode(data.toByteArray()).entries)
-        paths.append(entry.path);
+    for (const StoredEntry &entry : StoredEntry::decode(data.toByteArray()).entries) {
+        // The entry may have moved since the stack last ran; its id says where it is now.
+        const QString found = entry.desktopId.isEmpty() ? QString() : DesktopApps::find(entry.desktopId);
+        paths.append(found.isEmpty() ? entry.path : found);
+    }
     return paths;
 }
 

@@ -111,7 +111,8 @@ public:
     // Readers of any stack's stored state; any thread.
     /** The defaults domain of that bundle; nothing for an identifier that cannot name one. */
     static std::unique_ptr<Defaults> defaults(const QString &bundleIdentifier);
-    /** The paths that stack stores, in order; empty when there are none or they are unreadable. */
+    /** The paths that stack stores, in order, a desktop entry where its id leads now (else where
+     *  it was last found); empty when there are none or they are unreadable. */
     static QStringList storedPaths(const QString &bundleIdentifier);
     /** That stack's layout setting; grid when it has none. */
     static StackLayout storedLayout(const QString &bundleIdentifier);

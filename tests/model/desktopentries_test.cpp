@@ -167,6 +167,11 @@ TEST_F(DesktopEntriesTest, AnIdNamesTheEntryTheFirstDataFolderHolds)
     EXPECT_EQ(store->entries()[0].path, userApps(QStringLiteral("org.example.Mail.desktop")));
     EXPECT_EQ(store->entries()[0].name, QStringLiteral("My Mail"));
     EXPECT_EQ(StackStore::storedPaths(domain).value(0), userApps(QStringLiteral("org.example.Mail.desktop")));
+
+    // Another process reading the list while the stack is away sees where the id leads now.
+    store.reset();
+    ASSERT_TRUE(QFile::remove(userApps(QStringLiteral("org.example.Mail.desktop"))));
+    EXPECT_EQ(StackStore::storedPaths(domain).value(0), flatpakApps(QStringLiteral("org.example.Mail.desktop")));
 }
 
 TEST_F(DesktopEntriesTest, AListWrittenBeforeDesktopEntriesLoadsAndKeepsItsForm)
