@@ -39,10 +39,6 @@ protected:
         ASSERT_TRUE(session->ready()) << session->problem().toStdString();
         const QString problem = session->startPlank();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        // As a desktop session tells its bus: what it starts is to show on this display.
-        gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-               QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"), QStringLiteral("{'QT_QPA_PLATFORM': 'xcb'}")});
     }
     void TearDown() override
     {
@@ -67,23 +63,9 @@ protected:
         return QUrl::fromLocalFile(ApplicationEntry(desktopId).path()).toString();
     }
 
-    static QString gdbus(const QStringList &arguments)
-    {
-        QProcess call;
-        call.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session")} + arguments);
-        call.waitForFinished(20000);
-        return QString::fromUtf8(call.readAllStandardOutput());
-    }
-    static QString plank(const QString &method, const QStringList &arguments = {})
-    {
-        return gdbus(QStringList{QStringLiteral("--dest"), QStringLiteral("net.launchpad.plank"), QStringLiteral("--object-path"),
-                                 QStringLiteral("/net/launchpad/plank/dock1"), QStringLiteral("--method"),
-                                 QStringLiteral("net.launchpad.plank.Items.") + method}
-                     + arguments);
-    }
     static bool inPlank(const QString &desktopId)
     {
-        return plank(QStringLiteral("GetPersistentApplications")).contains(QLatin1Char('\'') + entryURI(desktopId) + QLatin1Char('\''));
+        return DesktopSession::plank(QStringLiteral("GetPersistentApplications")).contains(QLatin1Char('\'') + entryURI(desktopId) + QLatin1Char('\''));
     }
     /** Plank's answer once two in a row agree: the dock may still be sliding in. */
     static std::optional<Hover> hover(const QString &desktopId)
@@ -92,7 +74,7 @@ protected:
         std::optional<Hover> found;
         QString last;
         DesktopSession::waitFor([&] {
-            const QString now = plank(QStringLiteral("GetHoverPosition"), {entryURI(desktopId)}).trimmed();
+            const QString now = DesktopSession::plank(QStringLiteral("GetHoverPosition"), {entryURI(desktopId)}).trimmed();
             const QRegularExpressionMatch match = answer.match(now);
             if (match.hasMatch() && now == last)
                 found = Hover{{match.captured(1).toInt(), match.captured(2).toInt()}, match.captured(3).toInt()};
@@ -152,7 +134,7 @@ protected:
     }
     static qint64 pidOnBus(const QString &desktopId)
     {
-        const QString answer = gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+        const QString answer = DesktopSession::gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
                                       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
                                       QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), desktopId});
         static const QRegularExpression number(QStringLiteral("uint32 (\\d+)"));
@@ -191,7 +173,7 @@ TEST_F(PlankTest, AStackKeptInPlankOpensFromItsIconFollowsItsEditsAndLeavesWithI
     QString bundle = newStack(QStringLiteral("Work"));
     const QString work = started.last();
     StackStore(ApplicationBundle::identifier(bundle)).add(SampleApps::makeMany(path(QStringLiteral("Apps")), 6));
-    EXPECT_EQ(plank(QStringLiteral("Add"), {entryURI(work)}).trimmed(), QStringLiteral("(true,)"));
+    EXPECT_EQ(DesktopSession::plank(QStringLiteral("Add"), {entryURI(work)}).trimmed(), QStringLiteral("(true,)"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return inPlank(work); }));
     // And one the program keeps there itself.
     const QString tools = newStack(QStringLiteral("Tools"));

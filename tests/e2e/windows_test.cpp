@@ -31,10 +31,6 @@ protected:
         ASSERT_TRUE(session->ready()) << session->problem().toStdString();
         const QString problem = session->startPlank();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        // As a desktop session tells its bus: what it starts is to show on this display.
-        gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-               QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"), QStringLiteral("{'QT_QPA_PLATFORM': 'xcb'}")});
     }
     void TearDown() override
     {
@@ -54,22 +50,13 @@ protected:
         TestHome::TearDown();
     }
 
-    static QString gdbus(const QStringList &arguments)
-    {
-        QProcess call;
-        call.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session")} + arguments);
-        call.waitForFinished(20000);
-        return QString::fromUtf8(call.readAllStandardOutput());
-    }
     static QString entryURI(const QString &desktopId)
     {
         return QUrl::fromLocalFile(ApplicationEntry(desktopId).path()).toString();
     }
     static bool inPlank(const QString &desktopId)
     {
-        return gdbus({QStringLiteral("--dest"), QStringLiteral("net.launchpad.plank"), QStringLiteral("--object-path"),
-                      QStringLiteral("/net/launchpad/plank/dock1"), QStringLiteral("--method"),
-                      QStringLiteral("net.launchpad.plank.Items.GetPersistentApplications")})
+        return DesktopSession::plank(QStringLiteral("GetPersistentApplications"))
             .contains(QLatin1Char('\'') + entryURI(desktopId) + QLatin1Char('\''));
     }
     /** What Plank does when the user picks one of the launcher's own menu items: the entry is
@@ -77,7 +64,7 @@ protected:
      *  through the bus when it does not run. */
     static void chooseFromDockMenu(const QString &desktopId, const QString &action)
     {
-        gdbus({QStringLiteral("--dest"), desktopId, QStringLiteral("--object-path"), DesktopId::objectPath(desktopId),
+        DesktopSession::gdbus({QStringLiteral("--dest"), desktopId, QStringLiteral("--object-path"), DesktopId::objectPath(desktopId),
                QStringLiteral("--method"), QStringLiteral("org.freedesktop.Application.ActivateAction"), action,
                QStringLiteral("[]"), QStringLiteral("{}")});
     }
@@ -151,9 +138,7 @@ TEST_F(StackWindowsTest, AStackIsMadeEditedAndDeletedInTheManagerOpenedFromTheDo
     const ProcessResult made = runUmbel({QStringLiteral("--new-stack"), QStringLiteral("Desk")});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString desk = DesktopId::fromBundleIdentifier(ApplicationBundle::identifier(QString::fromUtf8(made.out).trimmed()));
-    gdbus({QStringLiteral("--dest"), QStringLiteral("net.launchpad.plank"), QStringLiteral("--object-path"),
-           QStringLiteral("/net/launchpad/plank/dock1"), QStringLiteral("--method"), QStringLiteral("net.launchpad.plank.Items.Add"),
-           entryURI(desk)});
+    DesktopSession::plank(QStringLiteral("Add"), {entryURI(desk)});
     ASSERT_TRUE(DesktopSession::waitFor([&] { return inPlank(desk); }));
 
     chooseFromDockMenu(desk, QStringLiteral("manage-stacks"));

@@ -197,7 +197,26 @@ QString DesktopSession::startPlank()
         return QStringLiteral("Plank did not answer on the bus:\n") + logText();
     if (!waitFor([&] { return !dockWindow().isEmpty(); }, 60000))
         return QStringLiteral("Plank showed no dock:\n") + logText();
+    gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+           QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+           QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"), QStringLiteral("{'QT_QPA_PLATFORM': 'xcb'}")});
     return {};
+}
+
+QString DesktopSession::gdbus(const QStringList &arguments)
+{
+    QProcess call;
+    call.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session")} + arguments);
+    call.waitForFinished(20000);
+    return QString::fromUtf8(call.readAllStandardOutput());
+}
+
+QString DesktopSession::plank(const QString &method, const QStringList &arguments)
+{
+    return gdbus(QStringList{QStringLiteral("--dest"), QStringLiteral("net.launchpad.plank"), QStringLiteral("--object-path"),
+                             QStringLiteral("/net/launchpad/plank/dock1"), QStringLiteral("--method"),
+                             QStringLiteral("net.launchpad.plank.Items.") + method}
+                 + arguments);
 }
 
 QRect DesktopSession::dockWindow() const

@@ -42,8 +42,13 @@ public:
     /** Starts Plank from the system, as the session's dock, and waits until it answers on the
      *  bus and shows its dock window; the reason when it did not (its log included). Its
      *  settings live in memory: the dock starts from the launcher files alone, with one
-     *  launcher put there first (an app "Notes" in $XDG_DATA_HOME). */
+     *  launcher put there first (an app "Notes" in $XDG_DATA_HOME). The bus is told, as a
+     *  desktop session tells it, that what it starts shows on this display. */
     QString startPlank();
+    /** Runs `gdbus call --session` with the arguments; its standard output. */
+    static QString gdbus(const QStringList &arguments);
+    /** Calls the method of Plank's first dock (net.launchpad.plank.Items); gdbus's output. */
+    static QString plank(const QString &method, const QStringList &arguments = {});
     /** The whole screen as it shows now. */
     QImage screenshot() const;
     /** Runs xdotool on this desktop; its standard output, trimmed. */
