@@ -5,6 +5,7 @@
 #include "platform/applicationbundle.h"
 #include "platform/applicationentry.h"
 #include "platform/desktopid.h"
+#include "e2e/plankdesktoptest.h"
 #include "support/desktopsession.h"
 #include "support/taskfailure.h"
 #include "support/testhome.h"
@@ -30,23 +31,14 @@ struct Hover {
 
 /** A stack kept in the user's real dock, driven as the user drives it: clicks on its icon in
  *  Plank, edits from the command line, and deletion in the program. */
-class PlankTest : public TestHome {
+class PlankTest : public PlankDesktopTest {
 protected:
-    void SetUp() override
-    {
-        TestHome::SetUp();
-        session.emplace();
-        ASSERT_TRUE(session->ready()) << session->problem().toStdString();
-        const QString problem = session->startPlank();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-    }
     void TearDown() override
     {
         // The bus started the stacks for the dock; they end before the bus does.
         for (const QString &id : std::as_const(started))
             endStack(id);
-        session.reset();
-        TestHome::TearDown();
+        PlankDesktopTest::TearDown();
     }
 
     /** Makes a stack with the command line; its bundle. */
@@ -58,15 +50,7 @@ protected:
         started.append(DesktopId::fromBundleIdentifier(ApplicationBundle::identifier(bundle)));
         return bundle;
     }
-    static QString entryURI(const QString &desktopId)
-    {
-        return QUrl::fromLocalFile(ApplicationEntry(desktopId).path()).toString();
-    }
 
-    static bool inPlank(const QString &desktopId)
-    {
-        return DesktopSession::plank(QStringLiteral("GetPersistentApplications")).contains(QLatin1Char('\'') + entryURI(desktopId) + QLatin1Char('\''));
-    }
     /** Plank's answer once two in a row agree: the dock may still be sliding in. */
     static std::optional<Hover> hover(const QString &desktopId)
     {
@@ -157,7 +141,6 @@ protected:
             session->screenshot().save(folder + QLatin1Char('/') + name);
     }
 
-    std::optional<DesktopSession> session;
     QStringList started;
 };
 

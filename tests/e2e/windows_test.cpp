@@ -7,6 +7,7 @@
 #include "platform/desktopid.h"
 #include "platform/processtable.h"
 #include "support/desktopsession.h"
+#include "e2e/plankdesktoptest.h"
 #include "support/desktoptrash.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
@@ -22,16 +23,8 @@ namespace {
 
 /** The stack windows on a desktop with the real Plank, driven with the keyboard as a user
  *  drives them: the manager opened from the Dock menu, a stack made, edited and deleted in it. */
-class StackWindowsTest : public TestHome {
+class StackWindowsTest : public PlankDesktopTest {
 protected:
-    void SetUp() override
-    {
-        TestHome::SetUp();
-        session.emplace();
-        ASSERT_TRUE(session->ready()) << session->problem().toStdString();
-        const QString problem = session->startPlank();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-    }
     void TearDown() override
     {
         // The bus and the manager started the stacks; they end before the desktop does.
@@ -46,19 +39,9 @@ protected:
         for (const RunningApplication &app : ours())
             ProcessTable::terminate(app.pid);
         EXPECT_TRUE(DesktopSession::waitFor([&] { return ours().isEmpty(); })) << "the stacks end on SIGTERM";
-        session.reset();
-        TestHome::TearDown();
+        PlankDesktopTest::TearDown();
     }
 
-    static QString entryURI(const QString &desktopId)
-    {
-        return QUrl::fromLocalFile(ApplicationEntry(desktopId).path()).toString();
-    }
-    static bool inPlank(const QString &desktopId)
-    {
-        return DesktopSession::plank(QStringLiteral("GetPersistentApplications"))
-            .contains(QLatin1Char('\'') + entryURI(desktopId) + QLatin1Char('\''));
-    }
     /** What Plank does when the user picks one of the launcher's own menu items: the entry is
      *  DBusActivatable, so GIO's launch of the action is this call, which starts the stack
      *  through the bus when it does not run. */
@@ -129,7 +112,6 @@ protected:
         return fields ? fields->name : QString();
     }
 
-    std::optional<DesktopSession> session;
 };
 
 TEST_F(StackWindowsTest, AStackIsMadeEditedAndDeletedInTheManagerOpenedFromTheDock)
