@@ -125,7 +125,7 @@ bool sendSignal(qint64 pid, int signal)
 namespace ProcessTable {
 
 void visitExecutables(const QString &procRoot,
-                      const std::function<void(int procFd, qint64 pid, const QString &executable)> &visit)
+                      const std::function<void(int procFd, qint64 pid, ino_t folder, const QString &executable)> &visit)
 {
     DIR *proc = ::opendir(QFile::encodeName(procRoot).constData());
     if (proc == nullptr)
@@ -145,7 +145,8 @@ void visitExecutables(const QString &procRoot,
         if (target.endsWith(deletedSuffix))
             target.chop(deletedSuffix.size());
         // File names are UTF-8 to Qt on Linux; decoding the view skips a copy per process.
-        visit(procFd, pid, QString::fromUtf8(target));
+        // The listing names the folder's inode as fstat would, without a call per process.
+        visit(procFd, pid, entry->d_ino, QString::fromUtf8(target));
     }
     ::closedir(proc);
 }
@@ -153,7 +154,7 @@ void visitExecutables(const QString &procRoot,
 QList<std::pair<qint64, QString>> executables(const QString &procRoot)
 {
     QList<std::pair<qint64, QString>> result;
-    visitExecutables(procRoot, [&result](int, qint64 pid, const QString &executable) { result.append({pid, executable}); });
+    visitExecutables(procRoot, [&result](int, qint64 pid, ino_t, const QString &executable) { result.append({pid, executable}); });
     // /proc lists pids in ascending order already; sorting keeps that a promise of ours.
     std::sort(result.begin(), result.end());
     return result;
