@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -28,6 +30,26 @@ public:
         argv.push_back(nullptr);
         pid_t pid = 0;
         if (::posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) == 0)
+            m_pid = pid;
+    }
+    /** The same, run by `user` in its group of the same number; only root may start it. */
+    ChildProcess(const QString &program, const QStringList &arguments, uid_t user)
+    {
+        QByteArrayList storage{QFile::encodeName(program)};
+        for (const QString &argument : arguments)
+            storage.append(argument.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &item : storage)
+            argv.push_back(item.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only plain system calls between fork and exec.
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0)
+                ::execve(argv.front(), argv.data(), environ);
+            ::_exit(127);
+        }
+        if (pid > 0)
             m_pid = pid;
     }
     ~ChildProcess() { stop(); }
