@@ -12,6 +12,7 @@
 #include "ui/stackpanel.h"
 #include "ui/stackview.h"
 
+#include "paintwatch.h"
 #include "ratioreporter.h"
 
 #include <QApplication>
@@ -86,20 +87,6 @@ const QString &prepare(int count)
     StackStore(domainFor(count)).add(ids);
     return domains[count] = domainFor(count);
 }
-
-/** Notes every paint of the view. */
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 void loadToFirstFrame(benchmark::State &state)
 {
