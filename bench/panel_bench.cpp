@@ -10,6 +10,8 @@
 #include "ui/stackpanel.h"
 #include "ui/stackview.h"
 
+#include "paintwatch.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -19,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-/** Notes every paint of the view. */
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 /** One throwaway home with stacks of 10 and 200 sample apps, made once. */
 struct Stacks {

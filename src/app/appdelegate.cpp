@@ -27,7 +27,6 @@
 #include "platform/docktile.h"
 #include "platform/error.h"
 #include "platform/freememory.h"
-#include "platform/desktopapps.h"
 #include "platform/desktopentryidentity.h"
 #include "platform/desktopentrylauncher.h"
 #include "platform/desktopentryprocesses.h"
@@ -290,15 +289,19 @@ void AppDelegate::launch(const StackEntry &entry)
     if (entry.isMissing)
         return;
     hidePanel();
-    open(entry.path, true, {});
+    openEntry(entry, true);
+}
+
+void AppDelegate::openEntry(const StackEntry &entry, bool activate)
+{
+    if (entry.isDesktopEntry())
+        openDesktopEntry(entry, activate);
+    else
+        open(entry.path, activate, {});
 }
 
 void AppDelegate::open(const QString &bundle, bool activate, const QStringList &arguments)
 {
-    if (bundle.endsWith(QLatin1String(".desktop"))) {
-        openDesktopEntry(bundle, activate);
-        return;
-    }
     // A running application is brought forward, not started twice.
     if (const auto running = RunningApps::app(bundle)) {
         if (activate)
@@ -312,20 +315,20 @@ void AppDelegate::open(const QString &bundle, bool activate, const QStringList &
     }
 }
 
-void AppDelegate::openDesktopEntry(const QString &entry, bool activate)
+void AppDelegate::openDesktopEntry(const StackEntry &entry, bool activate)
 {
     // An app that runs already is brought forward, not started twice.
     const QList<DesktopEntryProcess> running =
-        DesktopEntryProcesses::topLevel(RunningApps::forDesktopEntry(DesktopEntryIdentity::read(entry, DesktopApps::idOf(entry))));
+        DesktopEntryProcesses::topLevel(RunningApps::forDesktopEntry(DesktopEntryIdentity::read(entry.path, entry.desktopId)));
     if (!running.isEmpty()) {
         if (activate)
             WindowServer::system().activateApplication(running.first().pid);
         return;
     }
     try {
-        DesktopEntryLauncher::open(entry);
+        DesktopEntryLauncher::open(entry.path);
     } catch (const Error &error) {
-        Log::note(QStringLiteral("failed to open ") + Log::path(entry) + QStringLiteral(": ") + error.description());
+        Log::note(QStringLiteral("failed to open ") + Log::path(entry.path) + QStringLiteral(": ") + error.description());
     }
 }
 
@@ -333,13 +336,10 @@ void AppDelegate::openAll(bool activate)
 {
     hidePanel();
     m_store->refresh();
-    QStringList present;
-    for (const StackEntry &entry : m_store->entries()) {
-        if (!entry.isMissing)
-            present.append(entry.path);
-    }
+    QList<StackEntry> present = m_store->entries();
+    present.removeIf([](const StackEntry &entry) { return entry.isMissing; });
     for (qsizetype i = 0; i < present.size(); ++i)
-        open(present[i], activate && i == present.size() - 1, {});
+        openEntry(present[i], activate && i == present.size() - 1);
 }
 
 void AppDelegate::showOpenPanel()

@@ -80,11 +80,13 @@ public:
     void showPanel(const std::optional<QPointF> &anchor);
     void showPanelFromDock(const QPointF &anchor);
     void launch(const StackEntry &entry);
-    /** Opens the application (or, when it runs, brings it forward when asked); a failure is
-     *  logged. */
+    /** Opens the application bundle (or, when it runs, brings it forward when asked); a
+     *  failure is logged. */
     void open(const QString &bundle, bool activate, const QStringList &arguments);
+    /** Opens a stack's app as its kind opens. */
+    void openEntry(const StackEntry &entry, bool activate);
     /** Starts the desktop entry through the launcher its desktop uses, or brings it forward. */
-    void openDesktopEntry(const QString &entry, bool activate);
+    void openDesktopEntry(const StackEntry &entry, bool activate);
     void openAll(bool activate);
     void showOpenPanel() override;
     /** How stacks work, with the update notice; seeing it lets the update controller start. */

@@ -4,6 +4,10 @@
 #include "platform/desktopentryprocesses.h"
 #include "platform/processtable.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace RunningApps {
 
 QList<RunningApplication> live()
@@ -23,22 +27,47 @@ std::optional<RunningApplication> app(const QString &canonicalPath,
     return std::nullopt;
 }
 
+namespace {
+
+/** One scanner for the program's one-off questions, so each process's scope and environment
+ *  are read once, not at every question. */
+DesktopEntryProcesses &scanner()
+{
+    static DesktopEntryProcesses shared;
+    return shared;
+}
+
+} // namespace
+
 QList<DesktopEntryProcess> forDesktopEntry(const DesktopEntryIdentity &entry)
 {
-    // One scanner for the program's one-off questions, so each process's scope and
-    // environment are read once, not at every question.
-    static DesktopEntryProcesses scanner;
-    return scanner.scan({entry}).value(0);
+    return scanner().scan({entry}).value(0);
 }
 
 int quitDesktopEntry(const DesktopEntryIdentity &entry)
 {
-    int asked = 0;
-    for (const DesktopEntryProcess &process : DesktopEntryProcesses::topLevel(forDesktopEntry(entry))) {
-        if (ProcessTable::terminate(process.pid))
-            ++asked;
+    return quit({}, {entry});
+}
+
+int quit(const QStringList &bundles, const QList<DesktopEntryIdentity> &entries)
+{
+    QList<qint64> pids;
+    if (!bundles.isEmpty()) {
+        QSet<QString> left(bundles.cbegin(), bundles.cend());
+        for (const RunningApplication &app : live()) {
+            if (!app.bundlePath.isEmpty() && left.remove(Paths::canonical(app.bundlePath)))
+                pids.append(app.pid);
+        }
     }
-    return asked;
+    if (!entries.isEmpty()) {
+        for (const QList<DesktopEntryProcess> &found : scanner().scan(entries)) {
+            // What a scan trusts since it first saw a process, a signal checks again.
+            for (const DesktopEntryProcess &process : DesktopEntryProcesses::topLevel(scanner().confirmed(found)))
+                pids.append(process.pid);
+        }
+    }
+    // A plain request: each app may ask to save its documents, or refuse.
+    return int(std::count_if(pids.cbegin(), pids.cend(), ProcessTable::terminate));
 }
 
 } // namespace RunningApps

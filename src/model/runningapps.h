@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -26,4 +27,9 @@ QList<DesktopEntryProcess> forDesktopEntry(const DesktopEntryIdentity &entry);
 /** Asks the desktop entry's application to quit: SIGTERM to each of its processes that no
  *  other of them started, found afresh now. Answers how many were asked. Main thread only. */
 int quitDesktopEntry(const DesktopEntryIdentity &entry);
+/** Asks the applications of these bundles (canonical paths) and desktop entries to quit, from
+ *  one look at the processes: SIGTERM to the first live copy of each bundle, and to the
+ *  top-level processes of each entry that run for the user still. Answers how many were
+ *  asked. Main thread only. */
+int quit(const QStringList &bundles, const QList<DesktopEntryIdentity> &entries);
 } // namespace RunningApps

@@ -76,8 +76,9 @@ struct Resolution {
  *  per unchanged desktop entry, whose id the watched folders remember. */
 class Resolver {
 public:
-    /** `folders` may be null when no stored entry is a desktop entry. */
-    Resolver(const QHash<QUuid, StackEntry> &existing, double iconScale, ApplicationFolders *folders)
+    /** `existing` are the live entries the stored ones were made from, in the same order;
+     *  `folders` may be null when no stored entry is a desktop entry. */
+    Resolver(const QList<StackEntry> &existing, double iconScale, ApplicationFolders *folders)
         : m_existing(existing)
         , m_iconScale(iconScale)
         , m_folders(folders)
@@ -87,7 +88,9 @@ public:
     Resolution resolve(const QList<StoredEntry> &stored)
     {
         Resolution result;
+        result.entries.reserve(stored.size());
         QSet<QUuid> seen;
+        seen.reserve(stored.size());
         for (const StoredEntry &entry : stored) {
             if (seen.contains(entry.id))
                 continue;
@@ -101,8 +104,9 @@ public:
 private:
     StackEntry resolveOne(const StoredEntry &stored, Resolution &result)
     {
-        const auto existing = m_existing.constFind(stored.id);
-        const StackEntry *old = existing == m_existing.constEnd() ? nullptr : &*existing;
+        // A refresh stores the live list as it is, so each entry's old self is at its own place.
+        const qsizetype at = result.entries.size();
+        const StackEntry *old = at < m_existing.size() && m_existing[at].id == stored.id ? &m_existing[at] : nullptr;
         if (!stored.desktopId.isEmpty())
             return resolveDesktopEntry(stored, old, result);
         QString url = stored.path;
@@ -159,7 +163,7 @@ private:
         const DesktopAppInfo::Reading reading = DesktopAppInfo::read(found);
         if (!reading.app)
             return missingEntry(stored, found);
-        m_themedIconsDue.append(result.entries.size());
+        m_themedIconsDue.append({result.entries.size(), reading.app->icon});
         return {stored.id, found, reading.app->name, QImage(), false, modified, stored.desktopId};
     }
 
@@ -172,8 +176,8 @@ private:
      *  every core. Theme icons only on this one, the GUI thread (ThemeIcon). */
     void drawIcons(QList<StackEntry> &entries) const
     {
-        for (const qsizetype index : m_themedIconsDue)
-            entries[index].icon = StackStore::icon(entries[index].path, m_iconScale);
+        for (const auto &[index, icon] : m_themedIconsDue)
+            entries[index].icon = FileIcons::desktopEntryIcon(icon, m_iconScale);
         StackEntry *const drawn = entries.data();
         std::atomic<qsizetype> next{0};
         const auto work = [&] {
@@ -202,12 +206,13 @@ private:
         return !prefix->isEmpty() && path.startsWith(*prefix);
     }
 
-    const QHash<QUuid, StackEntry> &m_existing;
+    const QList<StackEntry> &m_existing;
     const double m_iconScale;
     ApplicationFolders *const m_folders;
     // Where in the resolved list entries wait for their icons.
     QList<qsizetype> m_iconsDue;
-    QList<qsizetype> m_themedIconsDue;
+    /** With the Icon value, so each entry is read once. */
+    QList<std::pair<qsizetype, QString>> m_themedIconsDue;
     QHash<quint64, QString> m_trashByDevice;
 };
 
@@ -323,9 +328,9 @@ ApplicationFolders *StackStore::foldersFor(const QList<StoredEntry> &stored)
     return needed ? &applicationFolders() : nullptr;
 }
 
-bool StackStore::addDesktopEntry(const QString &item, const QString &desktopId)
+bool StackStore::addDesktopEntry(QList<StackEntry> &entries, const QString &item, const QString &desktopId)
 {
-    if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.desktopId == desktopId; }))
+    if (std::any_of(entries.cbegin(), entries.cend(), [&](const StackEntry &e) { return e.desktopId == desktopId; }))
         return false;
     const QString found = applicationFolders().find(desktopId);
     if (found.isEmpty()) {
@@ -338,24 +343,23 @@ bool StackStore::addDesktopEntry(const QString &item, const QString &desktopId)
         Log::note(QStringLiteral("not added: ") + Log::path(found) + QStringLiteral(": ") + reading.problem);
         return false;
     }
-    QList<StackEntry> entries = m_entries;
-    entries.append({QUuid::createUuid(), found, reading.app->name, icon(found, m_iconScale), false,
+    entries.append({QUuid::createUuid(), found, reading.app->name, FileIcons::desktopEntryIcon(reading.app->icon, m_iconScale), false,
                     modificationDate(FileStamp::of(found)), desktopId});
-    setEntries(std::move(entries));
     return true;
 }
 
 int StackStore::add(const QStringList &paths)
 {
-    int added = 0;
+    // Taken in as one list: each new list makes the running-app scan read every entry again.
+    QList<StackEntry> entries = m_entries;
     for (const QString &path : paths) {
         if (!ApplicationBundle::isApplication(path)) {
-            if (const auto desktopId = DesktopApps::idFrom(path); desktopId && addDesktopEntry(path, *desktopId))
-                ++added;
+            if (const auto desktopId = DesktopApps::idFrom(path))
+                addDesktopEntry(entries, path, *desktopId);
             continue;
         }
         const QString url = Paths::canonical(path);
-        if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StackEntry &e) { return e.path == url; }))
+        if (std::any_of(entries.cbegin(), entries.cend(), [&](const StackEntry &e) { return e.path == url; }))
             continue;
         const StackEntry entry{QUuid::createUuid(), url, displayName(url), icon(url, m_iconScale), false,
                                modificationDate(FileStamp::of(url))};
@@ -363,13 +367,13 @@ int StackStore::add(const QStringList &paths)
             m_bookmarks.insert(entry.id, bookmark);
         else
             m_bookmarks.remove(entry.id);
-        QList<StackEntry> entries = m_entries;
         entries.append(entry);
-        setEntries(std::move(entries));
-        ++added;
     }
-    if (added > 0)
+    const int added = int(entries.size() - m_entries.size());
+    if (added > 0) {
+        setEntries(std::move(entries));
         save();
+    }
     return added;
 }
 
@@ -417,11 +421,8 @@ void StackStore::restoreOrder(const QList<QUuid> &ids)
 
 void StackStore::refresh()
 {
-    QHash<QUuid, StackEntry> existing;
-    for (const StackEntry &entry : m_entries)
-        existing.insert(entry.id, entry);
     const QList<StoredEntry> stored = storedList();
-    Resolution resolution = Resolver(existing, m_iconScale, foldersFor(stored)).resolve(stored);
+    Resolution resolution = Resolver(m_entries, m_iconScale, foldersFor(stored)).resolve(stored);
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.entries != m_entries) {
         setEntries(std::move(resolution.entries));

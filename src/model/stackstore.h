@@ -149,7 +149,9 @@ private:
     ApplicationFolders &applicationFolders();
     /** The folders when the list holds a desktop entry, else null. */
     ApplicationFolders *foldersFor(const QList<StoredEntry> &stored);
-    bool addDesktopEntry(const QString &item, const QString &desktopId);
+    /** Appends the entry `desktopId` finds to `entries` unless they hold it; false when it
+     *  is refused (logged) or held already. */
+    bool addDesktopEntry(QList<StackEntry> &entries, const QString &item, const QString &desktopId);
     QList<StoredEntry> storedList() const;
     void load();
     /** Puts an unreadable stored list aside before a save replaces it; false when that

@@ -10,7 +10,6 @@
 #include "platform/desktopentryidentity.h"
 #include "platform/error.h"
 #include "platform/log.h"
-#include "platform/processtable.h"
 
 #include <QPointer>
 
@@ -248,19 +247,12 @@ void StackStore::refreshRunning()
 
 void StackStore::quitAll()
 {
-    // What runs now, not what ran when the panel last showed.
-    refreshRunning();
-    // A plain request: each app may ask to save its documents, or refuse.
+    // What runs now, not what ran when the panel last showed; only the processes that belong
+    // to the stack's apps, never another of the same name.
+    QStringList bundles;
     for (const StackEntry &entry : m_entries) {
-        if (!m_running.contains(entry.path))
-            continue;
-        // Only the processes that belong to the entry, never another of the same name.
-        if (entry.isDesktopEntry()) {
-            RunningApps::quitDesktopEntry(DesktopEntryIdentity::read(entry.path, entry.desktopId));
-            continue;
-        }
-        const auto app = m_runningWatcher ? m_runningWatcher->app(entry.path) : RunningApps::app(entry.path);
-        if (app)
-            ProcessTable::terminate(app->pid);
+        if (!entry.isDesktopEntry() && !entry.isMissing)
+            bundles.append(entry.path);
     }
+    RunningApps::quit(bundles, desktopEntryIdentities());
 }

@@ -2,11 +2,14 @@
 #include "platform/desktopentrylauncher.h"
 
 #include "platform/childsignals.h"
+#include "platform/desktopentryformat.h"
 #include "platform/folders.h"
 #include "platform/gioerror.h"
 #include "platform/libgio.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -52,6 +55,28 @@ void collectPid(GDesktopAppInfo *, GPid pid, gpointer pids)
     static_cast<QList<qint64> *>(pids)->append(pid);
 }
 
+/** Why the kernel could not start `program`, the first word of Exec; empty when it can. GIO
+ *  starts programs through its gio-launch-desktop helper, whose own failure to exec never
+ *  comes back as a launch error, so what is sure to fail there is refused here. */
+QString whyUnrunnable(const QString &program)
+{
+    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (found.isEmpty() || !QFileInfo(found).isExecutable())
+        return QStringLiteral("cannot run ") + program + QStringLiteral(": no such program is installed");
+    QFile file(found);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(256);
+    if (!head.startsWith("#!"))
+        return {};
+    // "#!/usr/bin/env python3 -u": the first word after the mark is the program the kernel runs.
+    const QString interpreter = QFile::decodeName(head.mid(2, head.indexOf('\n') - 2).simplified().split(' ').value(0));
+    if (!QFileInfo(interpreter).isExecutable())
+        return QStringLiteral("cannot run ") + found + QStringLiteral(": its interpreter ") + interpreter
+            + QStringLiteral(" is missing");
+    return {};
+}
+
 [[noreturn]] void fail(const QString &action, GError *error)
 {
     const QString message = QString::fromUtf8(error->message);
@@ -71,6 +96,11 @@ QList<qint64> open(const QString &entryPath, const QStringList &files)
     if (!info)
         throw GioError(action, QStringLiteral("not an application entry that can be started here "
                                               "(missing, unreadable, hidden, or its TryExec is not installed)"));
+
+    const std::unique_ptr<gchar, TextFree> exec(LibGio::g_desktop_app_info_get_string(info.get(), "Exec"));
+    const QString program = DesktopEntryFormat::execArguments(QString::fromUtf8(exec.get())).value(0);
+    if (const QString problem = whyUnrunnable(program); !problem.isEmpty())
+        throw GioError(action, problem);
 
     std::unique_ptr<GList, UriListFree> uris;
     for (const QString &file : files) {

@@ -2,7 +2,9 @@
 #include "platform/desktopentryprocesses.h"
 
 #include "platform/boundedfile.h"
+#include "platform/desktopapps.h"
 #include "platform/paths.h"
+#include "platform/processstatus.h"
 #include "platform/processtable.h"
 
 #include <QByteArrayList>
@@ -93,41 +95,6 @@ QString unitOfGroups(const QByteArray &groups)
     return {};
 }
 
-struct Status {
-    qint64 parentPid = 0;
-    qint64 realUser = -1;
-    bool exited = true;
-};
-
-/** The fields of /proc/<pid>/status a scan needs; a process that is gone has exited. */
-Status statusOf(const QString &procRoot, qint64 pid)
-{
-    Status status;
-    const BoundedFile::Reading reading = BoundedFile::read(procRoot + QStringLiteral("/%1/status").arg(pid), smallFileLimit);
-    if (reading.error != 0)
-        return status;
-    bool stateSeen = false;
-    for (const QByteArray &line : reading.data.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QByteArray key = line.left(colon);
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (key == "State") {
-            stateSeen = !value.isEmpty();
-            status.exited = !stateSeen || value.front() == 'Z' || value.front() == 'X' || value.front() == 'x';
-        } else if (key == "PPid") {
-            status.parentPid = value.toLongLong();
-        } else if (key == "Uid") {
-            bool number = false;
-            const qint64 uid = value.left(value.indexOf('\t')).toLongLong(&number);
-            status.realUser = number ? uid : -1;
-        }
-    }
-    status.exited = status.exited || !stateSeen;
-    return status;
-}
-
 } // namespace
 
 DesktopEntryProcesses::DesktopEntryProcesses(QString procRoot, uid_t user)
@@ -153,19 +120,23 @@ QList<QList<DesktopEntryProcess>> DesktopEntryProcesses::scan(const QList<Deskto
     const auto first = [](const QHash<QString, int> &index, const QString &key) { return index.value(key, -1); };
 
     QList<QList<DesktopEntryProcess>> result(entries.size());
-    QHash<qint64, Facts> previous = std::exchange(m_facts, {});
-    ProcessTable::visitExecutables(m_procRoot, [&](int procFd, qint64 pid, const QString &executable) {
-        char name[24];
-        std::snprintf(name, sizeof name, "%lld", static_cast<long long>(pid));
-        struct stat folder {};
-        if (::fstatat(procFd, name, &folder, 0) != 0)
+    const quint64 scan = ++m_scans;
+    ProcessTable::visitExecutables(m_procRoot, [&](int procFd, qint64 pid, ino_t folder, const QString &executable) {
+        Facts &facts = factsOf(procFd, pid, folder, executable);
+        facts.seen = scan;
+        if (!facts.ownedByUser)
             return;
-        const Facts &facts = factsOf(pid, folder.st_ino, executable, previous);
         auto sign = DesktopEntryProcess::Sign::scope;
         int entry = facts.unit.isEmpty() ? -1 : entryOfUnit(facts.unit, byId);
         if (entry < 0 && !facts.launchedFile.isEmpty()) {
             sign = DesktopEntryProcess::Sign::launchedFile;
             entry = first(byPath, facts.launchedFile);
+            // The same id installed elsewhere is still the same application.
+            if (entry < 0)
+                entry = first(byId, facts.launchedId);
+            // Started from another entry: that one's, whatever program it runs.
+            if (entry < 0)
+                return;
         }
         if (entry < 0) {
             sign = DesktopEntryProcess::Sign::executable;
@@ -175,13 +146,27 @@ QList<QList<DesktopEntryProcess>> DesktopEntryProcesses::scan(const QList<Deskto
             return;
         // Read for the few matches only: the scan never answers for another user's process,
         // also when it may read that process's files.
-        const Status status = statusOf(m_procRoot, pid);
-        if (status.exited || status.realUser != static_cast<qint64>(m_user))
-            return;
-        result[entry].append({pid, status.parentPid, sign});
+        if (!facts.status)
+            facts.status = ProcessStatus::read(m_procRoot, pid);
+        if (facts.status->runsFor(m_user))
+            result[entry].append({pid, facts.status->parentPid, sign});
     });
+    m_facts.removeIf([scan](const auto &known) { return known.value().seen != scan; });
     for (QList<DesktopEntryProcess> &processes : result)
         std::sort(processes.begin(), processes.end(), [](const auto &a, const auto &b) { return a.pid < b.pid; });
+    return result;
+}
+
+QList<DesktopEntryProcess> DesktopEntryProcesses::confirmed(const QList<DesktopEntryProcess> &processes) const
+{
+    QList<DesktopEntryProcess> result;
+    for (DesktopEntryProcess process : processes) {
+        const ProcessStatus now = ProcessStatus::read(m_procRoot, process.pid);
+        if (!now.runsFor(m_user))
+            continue;
+        process.parentPid = now.parentPid;
+        result.append(process);
+    }
     return result;
 }
 
@@ -198,20 +183,31 @@ QList<DesktopEntryProcess> DesktopEntryProcesses::topLevel(const QList<DesktopEn
     return result;
 }
 
-DesktopEntryProcesses::Facts &DesktopEntryProcesses::factsOf(qint64 pid, ino_t inode, const QString &executable,
-                                                             QHash<qint64, Facts> &previous)
+DesktopEntryProcesses::Facts &DesktopEntryProcesses::factsOf(int procFd, qint64 pid, ino_t inode, const QString &executable)
 {
     // A new process under a pid gets a new /proc folder, and exec a new program.
-    const auto known = previous.find(pid);
-    if (known != previous.end() && known->inode == inode && known->executable == executable) {
-        Facts &facts = m_facts.insert(pid, std::move(*known)).value();
-        if (!facts.unitSettled) {
-            facts.unit = readUnit(pid);
-            facts.unitSettled = true;
+    const auto known = m_facts.find(pid);
+    if (known != m_facts.end() && known->inode == inode && known->executable == executable) {
+        if (known->ownedByUser && !known->unitSettled) {
+            known->unit = readUnit(pid);
+            known->unitSettled = true;
         }
-        return facts;
+        return *known;
     }
-    return m_facts.insert(pid, {inode, executable, readUnit(pid), readLaunchedFile(pid), false}).value();
+    Facts facts;
+    facts.inode = inode;
+    facts.executable = executable;
+    char name[24];
+    std::snprintf(name, sizeof name, "%lld", static_cast<long long>(pid));
+    struct stat folder {};
+    facts.ownedByUser = ::fstatat(procFd, name, &folder, 0) == 0 && folder.st_uid == m_user;
+    if (facts.ownedByUser) {
+        facts.unit = readUnit(pid);
+        facts.launchedFile = readLaunchedFile(pid);
+        if (QString id = DesktopApps::idOf(facts.launchedFile); id.endsWith(QLatin1String(".desktop")))
+            facts.launchedId = id.chopped(8);
+    }
+    return *m_facts.insert(pid, std::move(facts));
 }
 
 QString DesktopEntryProcesses::readUnit(qint64 pid) const

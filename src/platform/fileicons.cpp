@@ -119,18 +119,13 @@ namespace FileIcons {
 
 QImage icon(const QString &path, double devicePixelRatio)
 {
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        const auto app = DesktopAppInfo::read(path).app;
+        return desktopEntryIcon(app ? app->icon : QString(), devicePixelRatio);
+    }
     ++loads;
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int pixels = int(std::lround(pointSize * ratio));
-    if (path.endsWith(QLatin1String(".desktop"))) {
-        if (const auto app = DesktopAppInfo::read(path).app) {
-            if (QImage image = ThemeIcon::image(app->icon, pixels); !image.isNull()) {
-                image.setDevicePixelRatio(ratio);
-                return image;
-            }
-        }
-        return generic(pixels, ratio);
-    }
     const QString bundle = Paths::canonical(path);
     if (ApplicationBundle::isResolvedApplication(bundle)) {
         if (const QString file = iconFileOf(bundle); !file.isEmpty()) {
@@ -144,6 +139,18 @@ QImage icon(const QString &path, double devicePixelRatio)
         }
     }
     return generic(pixels, ratio);
+}
+
+QImage desktopEntryIcon(const QString &icon, double devicePixelRatio)
+{
+    ++loads;
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int pixels = int(std::lround(pointSize * ratio));
+    QImage image = icon.isEmpty() ? QImage() : ThemeIcon::image(icon, pixels);
+    if (image.isNull())
+        return generic(pixels, ratio);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 std::optional<QByteArray> storedPng(const QString &path, int pixels)

@@ -2,7 +2,7 @@
 #include "platform/processtable.h"
 
 #include "platform/applicationbundle.h"
-#include "platform/uniquefd.h"
+#include "platform/processstatus.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -49,27 +49,6 @@ QString bundleOf(const QString &executable)
     if (!bundle.endsWith(QLatin1String(".app")) || bundle.size() - nameStart <= 4)
         return {};
     return bundle;
-}
-
-/** A zombie or dead process, or one that vanished since it was listed. */
-bool isTerminated(const QByteArray &procRoot, qint64 pid)
-{
-    const QByteArray file = procRoot + '/' + QByteArray::number(pid) + "/stat";
-    const UniqueFd fd(::open(file.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return true;
-    // "pid (comm) S ...": the name may hold ")" itself, so the state follows the last one;
-    // the later fields are numbers, and the name is short enough to end within the buffer.
-    char buffer[256];
-    const ssize_t length = ::read(fd.get(), buffer, sizeof buffer);
-    if (length <= 0)
-        return true;
-    const QByteArrayView line(buffer, length);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return true;
-    const char state = line[close + 2];
-    return state == 'Z' || state == 'X' || state == 'x';
 }
 
 struct CachedIdentifier {
@@ -125,7 +104,7 @@ bool sendSignal(qint64 pid, int signal)
 namespace ProcessTable {
 
 void visitExecutables(const QString &procRoot,
-                      const std::function<void(int procFd, qint64 pid, const QString &executable)> &visit)
+                      const std::function<void(int procFd, qint64 pid, ino_t folder, const QString &executable)> &visit)
 {
     DIR *proc = ::opendir(QFile::encodeName(procRoot).constData());
     if (proc == nullptr)
@@ -145,7 +124,8 @@ void visitExecutables(const QString &procRoot,
         if (target.endsWith(deletedSuffix))
             target.chop(deletedSuffix.size());
         // File names are UTF-8 to Qt on Linux; decoding the view skips a copy per process.
-        visit(procFd, pid, QString::fromUtf8(target));
+        // The listing names the folder's inode as fstat would, without a call per process.
+        visit(procFd, pid, entry->d_ino, QString::fromUtf8(target));
     }
     ::closedir(proc);
 }
@@ -153,7 +133,7 @@ void visitExecutables(const QString &procRoot,
 QList<std::pair<qint64, QString>> executables(const QString &procRoot)
 {
     QList<std::pair<qint64, QString>> result;
-    visitExecutables(procRoot, [&result](int, qint64 pid, const QString &executable) { result.append({pid, executable}); });
+    visitExecutables(procRoot, [&result](int, qint64 pid, ino_t, const QString &executable) { result.append({pid, executable}); });
     // /proc lists pids in ascending order already; sorting keeps that a promise of ours.
     std::sort(result.begin(), result.end());
     return result;
@@ -162,7 +142,7 @@ QList<std::pair<qint64, QString>> executables(const QString &procRoot)
 QList<RunningApplication> applications(const QString &procRoot)
 {
     QList<RunningApplication> result;
-    const QByteArray root = QFile::encodeName(procRoot);
+    const uid_t user = ::getuid();
     const auto processes = executables(procRoot);
     result.reserve(processes.size());
     // Processes of one bundle (copies, helpers) share its identifier within a scan.
@@ -173,11 +153,16 @@ QList<RunningApplication> applications(const QString &procRoot)
         app.executablePath = executable;
         app.bundlePath = bundleOf(executable);
         if (!app.bundlePath.isEmpty()) {
+            // Root reads every process's link: a bundle counts only in the user's own processes,
+            // so that nothing quits or activates another user's copy.
+            const ProcessStatus status = ProcessStatus::read(procRoot, pid);
+            if (!status.exited && !status.runsFor(user))
+                continue;
+            app.isTerminated = status.exited;
             auto known = identifiers.constFind(app.bundlePath);
             if (known == identifiers.constEnd())
                 known = identifiers.insert(app.bundlePath, identifierOf(app.bundlePath));
             app.bundleIdentifier = *known;
-            app.isTerminated = isTerminated(root, pid);
         }
         result.append(std::move(app));
     }

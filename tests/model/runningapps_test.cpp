@@ -4,6 +4,7 @@
 
 #include "platform/desktopentryformat.h"
 #include "platform/paths.h"
+#include "platform/processtable.h"
 #include "platform/runningapplicationsobserver.h"
 #include "support/bundlefixture.h"
 #include "support/childprocess.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -219,6 +221,43 @@ TEST_F(DesktopEntryRunningTest, QuitEndsTheEntrysProgramAndNothingElse)
     EXPECT_EQ(RunningApps::quitDesktopEntry(editor), 0);
     EXPECT_TRUE(waitFor(*watcher, editor.path, false));
     EXPECT_TRUE(watcher->running().contains(viewer.path));
+}
+
+/** Root reads every process's executable link, so only the real user tells whose a copy is. */
+TEST_F(DesktopEntryRunningTest, AnotherUsersCopyIsNeitherCountedNorQuit)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can start a process as another user";
+    const uid_t nobody = 65534;
+    const DesktopEntryIdentity editor = makeEntry(QStringLiteral("org.example.Editor"));
+    // The other user must reach the same programs.
+    for (const QString &file : {editor.executable, program}) {
+        for (QString folder = file; folder.startsWith(home()); folder = Paths::parent(folder))
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    ChildProcess othersEditor(editor.executable, {QStringLiteral("120")}, nobody);
+    ChildProcess othersBundle(program, {QStringLiteral("120")}, nobody);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(othersEditor.pid())) == editor.executable
+            && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(othersBundle.pid())) == program;
+    }, patienceMs)) << "the other user's copies did not start";
+    ChildProcess ownEditor(editor.executable);
+    ChildProcess ownBundle(program);
+
+    EXPECT_EQ(RunningApps::app(bundle).value_or(RunningApplication()).pid, ownBundle.pid());
+    EXPECT_EQ(RunningApps::forDesktopEntry(editor),
+              (QList<DesktopEntryProcess>{{ownEditor.pid(), ::getpid(), DesktopEntryProcess::Sign::executable}}));
+    EXPECT_EQ(RunningApps::quitDesktopEntry(editor), 1);
+    EXPECT_TRUE(WIFSIGNALED(ownEditor.reap()));
+    ASSERT_TRUE(ProcessTable::terminate(ownBundle.pid()));
+    ownBundle.reap();
+
+    // With the user's own copies gone, nothing is left that is the user's.
+    EXPECT_FALSE(RunningApps::app(bundle).has_value());
+    EXPECT_TRUE(RunningApps::forDesktopEntry(editor).isEmpty());
+    EXPECT_EQ(RunningApps::quitDesktopEntry(editor), 0);
+    for (const ChildProcess *other : {&othersEditor, &othersBundle})
+        EXPECT_EQ(::waitpid(pid_t(other->pid()), nullptr, WNOHANG), 0) << "the other user's copy still runs";
 }
 
 } // namespace

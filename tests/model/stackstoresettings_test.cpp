@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -285,6 +286,36 @@ TEST_F(StackStoreSettingsTest, QuitAllEndsOnlyTheStacksRunningApps)
     const int status = memberProcess.reap();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(::waitpid(pid_t(strangerProcess.pid()), nullptr, WNOHANG), 0) << "the other app must still run";
+}
+
+TEST_F(StackStoreSettingsTest, QuitAllEndsADesktopEntrysProgramButNotAnotherEntrysCopyOfIt)
+{
+    const QString program = Paths::canonical(BundleFixture::make(path(QStringLiteral("Apps/Tool.app")), {},
+                                                                  BundleFixture::readFile(QStringLiteral("/bin/sleep"))))
+        + QStringLiteral("/Contents/MacOS/Umbel");
+    const QString applications = path(QStringLiteral(".local/share/applications/"));
+    for (const char *id : {"org.example.Editor", "org.example.Viewer"})
+        BundleFixture::writeFile(applications + QString::fromLatin1(id) + QStringLiteral(".desktop"),
+                                 "[Desktop Entry]\nType=Application\nName=" + QByteArray(id) + "\nExec=\""
+                                     + QFile::encodeName(program) + "\" 120\n");
+    auto settings = open();
+    ASSERT_EQ(settings->add({QStringLiteral("org.example.Editor.desktop")}), 1);
+
+    // The same program, once as the stack's entry would start it and once as GIO starts the
+    // other entry: with that entry's file in its own environment.
+    ChildProcess editor(program);
+    ChildProcess viewer(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE=\"$1\" GIO_LAUNCHED_DESKTOP_FILE_PID=$$; "
+                                                              "exec \"$0\" 120"),
+                         program, applications + QStringLiteral("org.example.Viewer.desktop")});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(viewer.pid())) == program;
+    }, patienceMs));
+
+    settings->quitAll();
+    const int status = editor.reap();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(::waitpid(pid_t(viewer.pid()), nullptr, WNOHANG), 0) << "the other entry's program must still run";
 }
 
 } // namespace

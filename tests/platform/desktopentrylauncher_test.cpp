@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -185,6 +186,9 @@ TEST_F(DesktopEntryLauncherTest, EntryThatCannotStartIsAnError)
 {
     const QByteArray marker = QFile::encodeName(path(QStringLiteral("ran")));
     const QByteArray missing = QFile::encodeName(path(QStringLiteral("nowhere/program")));
+    const QByteArray brokenScript = QFile::encodeName(path(QStringLiteral("bin/broken")));
+    BundleFixture::writeFile(QFile::decodeName(brokenScript), "#!" + missing + "\ntouch " + marker + "\n");
+    QFile::setPermissions(QFile::decodeName(brokenScript), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const struct {
         const char *what;
         QByteArray contents;
@@ -196,6 +200,11 @@ TEST_F(DesktopEntryLauncherTest, EntryThatCannotStartIsAnError)
         {"a link", "[Desktop Entry]\nType=Link\nName=A\nURL=file:///\nExec=touch " + marker + "\n",
          QStringLiteral("not an application entry")},
         {"no file", QByteArray(), QStringLiteral("not an application entry")},
+        {"unbalanced quotes", "[Desktop Entry]\nType=Application\nName=A\nExec=\"touch " + marker + "\n",
+         QStringLiteral("not an application entry")},
+        // Installed, but the kernel cannot run it.
+        {"a script whose interpreter is missing", "[Desktop Entry]\nType=Application\nName=A\nExec=" + brokenScript + "\n",
+         QStringLiteral("its interpreter")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +222,38 @@ TEST_F(DesktopEntryLauncherTest, EntryThatCannotStartIsAnError)
     }
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(QFile::decodeName(marker)));
+}
+
+/** GIO runs a Terminal=true entry's command in the first terminal it knows on PATH, after the
+ *  terminal's own option for a command; without one, the start fails as any other. */
+TEST_F(DesktopEntryLauncherTest, TerminalEntryRunsInATerminalOrFailsWithoutOne)
+{
+    const QString terminals = path(QStringLiteral("terminals"));
+    const QString received = path(QStringLiteral("terminal-arguments"));
+    BundleFixture::writeFile(terminals + QStringLiteral("/xterm"),
+                             "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + DesktopEntryFormat::quotedArgument(received).toUtf8()
+                                 + "\n[ \"$1\" = -e ] && shift\nexec \"$@\"\n");
+    QFile::setPermissions(terminals + QStringLiteral("/xterm"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString entry = writeEntry(QStringLiteral("reporter"), reporterExec(QStringLiteral("--in-terminal")), "Terminal=true\n");
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+    qputenv("PATH", QFile::encodeName(terminals) + ':' + oldPath);
+    const QList<qint64> pids = DesktopEntryLauncher::open(entry);
+    const QList<Report> started = reportsOf(1);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(pids, QList<qint64>{started.front().pid}) << "the terminal is what GIO started";
+    EXPECT_EQ(started.front().arguments, QStringList{QStringLiteral("--in-terminal")});
+    EXPECT_EQ(BundleFixture::readFile(received).split('\n').first(2), (QByteArrayList{"-e", QFile::encodeName(script)}));
+
+    // No terminal GIO knows anywhere on PATH.
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("empty"))));
+    try {
+        DesktopEntryLauncher::open(entry);
+        ADD_FAILURE() << "started without a terminal";
+    } catch (const GioError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("terminal"), Qt::CaseInsensitive)) << error.message().toStdString();
+    }
 }
 
 } // namespace

@@ -80,6 +80,10 @@ TEST_F(DesktopEntryProcessesTest, EachSignNamesTheEntryInItsOrder)
     const QString linkToEditor = path(QStringLiteral("link.desktop"));
     ASSERT_TRUE(QFile::link(editor.path, linkToEditor));
     const uid_t stranger = ::getuid() + 1;
+    const QString otherEntry = path(QStringLiteral("apps/org.example.Viewer.desktop"));
+    const QString editorElsewhere = path(QStringLiteral(".local/share/applications/org.example.Editor.desktop"));
+    BundleFixture::writeFile(otherEntry, "[Desktop Entry]\n");
+    BundleFixture::writeFile(editorElsewhere, "[Desktop Entry]\n");
     const struct {
         Process process;
         int entry;
@@ -109,6 +113,9 @@ TEST_F(DesktopEntryProcessesTest, EachSignNamesTheEntryInItsOrder)
         {{120, editor.executable, "0::/", "", 1, ::getuid(), 'Z'}, -1, Sign::executable},
         {{121, other, inScope("app-gnome-org.example.Other-4.scope")}, -1, Sign::scope},
         {{122, other, "1:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/app-firefox\\x2desr-2.scope\n0::/"}, 1, Sign::scope},
+        // Started from another entry, or from the same id installed elsewhere.
+        {{123, editor.executable, "0::/", launched(otherEntry, 123)}, -1, Sign::launchedFile},
+        {{124, other, "0::/", launched(editorElsewhere, 124)}, 0, Sign::launchedFile},
     };
     QList<QList<DesktopEntryProcess>> expected(2);
     for (const auto &c : cases) {
@@ -135,6 +142,46 @@ TEST_F(DesktopEntryProcessesTest, NewScopeAndReusedPidAreNoticed)
     BundleFixture::writeFile(proc() + QStringLiteral("/200/cgroup"), inScope("app-gnome-org.example.Editor-200.scope"));
     add({201, other, "0::/", "A=1"});
     EXPECT_EQ(processes.scan({editor}), (QList<QList<DesktopEntryProcess>>{{{200, 1, Sign::scope}}}));
+}
+
+TEST_F(DesktopEntryProcessesTest, OnlyWhatRunsForTheUserNowIsConfirmedForASignal)
+{
+    const uid_t stranger = ::getuid() + 1;
+    for (const qint64 pid : {300, 301, 302, 303})
+        add({pid, editor.executable, "0::/", "", 1});
+    DesktopEntryProcesses processes(proc());
+    const QList<DesktopEntryProcess> found = processes.scan({editor}).value(0);
+    ASSERT_EQ(found.size(), 4);
+
+    // Since the scan: 300 changed its real user, 301 exited, 302 is gone and 303's parent
+    // ended, so it was handed to another.
+    add({300, editor.executable, "0::/", "", 1, stranger});
+    add({301, editor.executable, "0::/", "", 1, ::getuid(), 'Z'});
+    ASSERT_TRUE(QDir(proc() + QStringLiteral("/302")).removeRecursively());
+    add({303, editor.executable, "0::/", "", 40});
+    EXPECT_EQ(processes.confirmed(found), (QList<DesktopEntryProcess>{{303, 40, Sign::executable}}));
+}
+
+TEST_F(DesktopEntryProcessesTest, AProcessRunningWithAnotherUsersRightsIsNotCounted)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    // /proc/<pid> belongs to the process's effective user: 401 is the user's program running
+    // with another user's rights (set-user-ID), 402 another user's with the user's.
+    const uid_t user = 1000;
+    const QByteArray scope = inScope("app-gnome-org.example.Editor-1.scope");
+    const struct {
+        qint64 pid;
+        uid_t owner;
+        uid_t realUser;
+    } cases[] = {{400, user, user}, {401, 1001, user}, {402, user, 1001}};
+    for (const auto &c : cases) {
+        add({c.pid, editor.executable, scope, "", 1, c.realUser});
+        ASSERT_EQ(::chown(QFile::encodeName(proc() + u'/' + QString::number(c.pid)).constData(), c.owner, c.owner), 0);
+    }
+    EXPECT_EQ(DesktopEntryProcesses(proc(), user).scan({editor}), (QList<QList<DesktopEntryProcess>>{{{400, 1, Sign::scope}}}));
+    EXPECT_EQ(DesktopEntryProcesses(proc(), 0).scan({editor}), (QList<QList<DesktopEntryProcess>>{{}}))
+        << "root sees every folder, but none is a process of root's";
 }
 
 TEST_F(DesktopEntryProcessesTest, TopLevelLeavesOutWhatTheEntrysOwnProcessesStarted)

@@ -132,9 +132,9 @@ protected:
 
     QString proc() const { return path(QStringLiteral("proc")); }
 
-    /** /proc/<entry>/exe pointing at `executable` (none when empty), and /proc/<entry>/stat
-     *  holding `stat` (none when null). */
-    void addProcess(const QString &entry, const QString &executable, const QByteArray &stat)
+    /** /proc/<entry>/exe pointing at `executable` (none when empty), and /proc/<entry>/status
+     *  holding `status` (none when null). */
+    void addProcess(const QString &entry, const QString &executable, const QByteArray &status)
     {
         const QString folder = proc() + QLatin1Char('/') + entry;
         QDir().mkpath(folder);
@@ -142,8 +142,16 @@ protected:
         if (!executable.isEmpty()) {
             ASSERT_EQ(::symlink(QFile::encodeName(executable).constData(), link.constData()), 0);
         }
-        if (!stat.isNull())
-            BundleFixture::writeFile(folder + QStringLiteral("/stat"), stat);
+        if (!status.isNull())
+            BundleFixture::writeFile(folder + QStringLiteral("/status"), status);
+    }
+
+    /** A status file as the kernel writes it, in part. */
+    static QByteArray status(const char *state, uid_t realUser = ::getuid())
+    {
+        const QByteArray user = QByteArray::number(realUser);
+        return "Name:\tUmbel\nUmask:\t0022\nState:\t" + QByteArray(state) + "\nTgid:\t7\nPPid:\t1\nUid:\t" + user
+            + "\t0\t0\t0\nGid:\t0\t0\t0\t0\n";
     }
 
     QString bundle;
@@ -153,25 +161,23 @@ TEST_F(FakeProcTest, ExitingBundleProcessesCountAsTerminated)
 {
     const struct {
         qint64 pid;
-        QByteArray stat;
+        QByteArray status;
         bool terminated;
     } cases[] = {
-        {100, "100 (Umbel) S 1 100 100 0 -1 4194560", false},
-        {101, "101 (Umbel) R 1 101 101 0 -1 4194560", false},
-        {102, "102 (Umbel) D 1 102 102 0 -1 4194560", false},
-        {103, "103 (Umbel) Z 1 103 103 0 -1 4227084", true},
-        {104, "104 (Umbel) X 1 104 104 0 -1 4227084", true},
-        {105, "105 (Umbel) x 1 105 105 0 -1 4227084", true},
-        // The name may hold ") Z (" itself: the state follows the last parenthesis.
-        {106, "106 (a) Z (b) S 1 106 106 0 -1 4194560", false},
-        {107, "107 (a) S (b) Z 1 107 107 0 -1 4227084", true},
+        {100, status("S (sleeping)"), false},
+        {101, status("R (running)"), false},
+        {102, status("D (disk sleep)"), false},
+        {103, status("Z (zombie)"), true},
+        {104, status("X (dead)"), true},
+        {105, status("x"), true},
         // Gone between listing and reading its state, or a state that cannot be read.
         {108, QByteArray(), true},
         {109, "", true},
-        {110, "110 (Umbel", true},
+        {110, "Name:\tUmbel\nUmask:\t0022\n", true},
+        {111, status(""), true},
     };
     for (const auto &c : cases)
-        addProcess(QString::number(c.pid), executable(bundle), c.stat);
+        addProcess(QString::number(c.pid), executable(bundle), c.status);
 
     const QList<RunningApplication> apps = ProcessTable::applications(proc());
     ASSERT_EQ(apps.size(), std::size(cases));
@@ -184,15 +190,26 @@ TEST_F(FakeProcTest, ExitingBundleProcessesCountAsTerminated)
     }
 }
 
+TEST_F(FakeProcTest, AnotherUsersBundleProcessIsLeftOutThoughItsLinkIsReadable)
+{
+    // What root sees: every process's link, each with its own real user.
+    addProcess(QStringLiteral("100"), executable(bundle), status("S (sleeping)"));
+    addProcess(QStringLiteral("101"), executable(bundle), status("S (sleeping)", ::getuid() + 1));
+    addProcess(QStringLiteral("102"), executable(bundle), "Name:\tUmbel\nState:\tS (sleeping)\nUid:\tnobody\n");
+    const QList<RunningApplication> apps = ProcessTable::applications(proc());
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].pid, 100);
+}
+
 TEST_F(FakeProcTest, OnlyPidEntriesWithAReadableExecutableAreListedInPidOrder)
 {
     const QString tool = path(QStringLiteral("bin/tool"));
-    const QByteArray running = "1 (tool) S 0 1 1 0 -1 4194560";
+    const QByteArray running = status("S (sleeping)");
     addProcess(QStringLiteral("1000"), tool, running);
     addProcess(QStringLiteral("99"), tool, running);
     addProcess(QStringLiteral("200"), executable(bundle) + QStringLiteral(" (deleted)"), running);
     // How a zombie or a kernel thread looks: no executable to name.
-    addProcess(QStringLiteral("300"), QString(), "300 (Umbel) Z 1 300 300 0 -1 4227084");
+    addProcess(QStringLiteral("300"), QString(), status("Z (zombie)"));
     addProcess(QStringLiteral("self"), tool, running);
     addProcess(QStringLiteral("12ab"), tool, running);
     addProcess(QStringLiteral("0"), tool, running);

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -19,15 +21,24 @@ class ChildProcess final {
 public:
     explicit ChildProcess(const QString &program, const QStringList &arguments = {QStringLiteral("120")})
     {
-        QByteArrayList storage{QFile::encodeName(program)};
-        for (const QString &argument : arguments)
-            storage.append(argument.toLocal8Bit());
-        std::vector<char *> argv;
-        for (QByteArray &item : storage)
-            argv.push_back(item.data());
-        argv.push_back(nullptr);
+        CommandLine command(program, arguments);
         pid_t pid = 0;
-        if (::posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) == 0)
+        if (::posix_spawn(&pid, command.argv.front(), nullptr, nullptr, command.argv.data(), environ) == 0)
+            m_pid = pid;
+    }
+    /** The same, run by `user` in its group of the same number; only root may start it. */
+    ChildProcess(const QString &program, const QStringList &arguments, uid_t user)
+    {
+        CommandLine command(program, arguments);
+        std::vector<char *> &argv = command.argv;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only plain system calls between fork and exec.
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0)
+                ::execve(argv.front(), argv.data(), environ);
+            ::_exit(127);
+        }
+        if (pid > 0)
             m_pid = pid;
     }
     ~ChildProcess() { stop(); }
@@ -72,5 +83,21 @@ public:
     }
 
 private:
+    /** The program and its arguments as exec takes them. */
+    struct CommandLine {
+        QByteArrayList storage;
+        std::vector<char *> argv;
+
+        CommandLine(const QString &program, const QStringList &arguments)
+            : storage{QFile::encodeName(program)}
+        {
+            for (const QString &argument : arguments)
+                storage.append(argument.toLocal8Bit());
+            for (QByteArray &item : storage)
+                argv.push_back(item.data());
+            argv.push_back(nullptr);
+        }
+    };
+
     pid_t m_pid = 0;
 };
