@@ -107,6 +107,15 @@ protected:
         return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
     }
     bool panelVisible() const { return !session->windowsOfClass(desktopId).isEmpty(); }
+    /** The titles of the stack's visible windows. */
+    QStringList windowTitles() const
+    {
+        QStringList titles;
+        for (const QString &window : session->windowsOfClass(desktopId))
+            titles.append(session->xdotool({QStringLiteral("getwindowname"), window}));
+        return titles;
+    }
+    bool windowShows(const QString &title) const { return windowTitles().contains(title); }
     /** Waits for the next "panel: shown" line, then for the panel's window to stand beside
      *  the point (the window manager may still be placing it at its first frame); answers
      *  the window's frame in X coordinates. */
@@ -382,11 +391,9 @@ TEST_F(ApplicationTest, TheLauncherCarriesTheDockMenuAndTheEntrysActionsReachThe
 
     // The entry's actions, as a dock that activates over the bus calls them ...
     const QByteArray entry = contentsOf(ApplicationEntry(desktopId).path());
-    qsizetype from = stack->lines().size();
     callApplication(QStringLiteral("ActivateAction"), {QStringLiteral("new-stack"), QStringLiteral("[]"), QStringLiteral("{}")});
-    EXPECT_TRUE(stack->waitForLine(QRegularExpression(QStringLiteral("^Umbel: the stack editor is not built yet; nothing shown$")), from));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return windowShows(QStringLiteral("New Stack")); })) << "the editor opens: " << windowTitles().join(u'|').toStdString();
     // ... and as one that runs their Exec line: the later start hands the action over.
-    from = stack->lines().size();
     const QStringList exec = DesktopEntryFormat::execArguments(
         DesktopEntryFormat::keys(entry, QStringLiteral("Desktop Action manage-stacks")).value(QStringLiteral("Exec")));
     ASSERT_FALSE(exec.isEmpty());
@@ -395,8 +402,8 @@ TEST_F(ApplicationTest, TheLauncherCarriesTheDockMenuAndTheEntrysActionsReachThe
     again.start(exec.first(), exec.mid(1));
     ASSERT_TRUE(again.waitForFinished(20000));
     EXPECT_EQ(again.exitCode(), 0);
-    EXPECT_TRUE(stack->waitForLine(QRegularExpression(QStringLiteral("^Umbel: the stack manager is not built yet; nothing shown$")), from));
-    EXPECT_FALSE(panelVisible()) << "an action is no click";
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return windowShows(QStringLiteral("Umbels")); })) << "the manager opens: " << windowTitles().join(u'|').toStdString();
+    EXPECT_FALSE(windowShows(QStringLiteral("Stack"))) << "an action is no click";
 }
 
 } // namespace
