@@ -398,7 +398,7 @@ void AppDelegate::panelVisibilityChanged(bool visible)
 bool AppDelegate::canEditSelf()
 {
     if (!m_canEditSelf)
-        m_canEditSelf = StackCloner::isAdHocSignedByHelper(m_start.bundle);
+        m_canEditSelf = StackCloner::isAdHocSigned(m_start.bundle);
     return *m_canEditSelf;
 }
 
