@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes pictures of the welcome and about windows, as the application shows them, for a
-// throwaway home with three sample apps. A development aid, not part of the product:
+// Writes pictures of the welcome, about and stack editor windows, as the application shows
+// them, for a throwaway home with sample apps. A development aid, not part of the product:
 //   umbel-window-screenshots <folder> [suffix]
 // Run it under the display and scale factor the pictures are for; the suffix ("@2x") goes
 // before ".png".
 #include "model/stackidentity.h"
+#include "model/stackstore.h"
 #include "model/updatestatusmodel.h"
+#include "platform/paths.h"
 #include "support/testhome.h"
 #include "ui/aboutwindow.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/sampleapps.h"
+#include "ui/stackeditorwindow.h"
 #include "ui/welcomewindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,5 +80,19 @@ int main(int argc, char **argv)
     AboutWindow about(updates);
     about.present({});
     all = save(*about.window(), folder + QStringLiteral("/about") + suffix + QStringLiteral(".png")) && all;
+    about.window()->hide();
+
+    // A new stack drawn from four sample apps, its name being typed.
+    QList<QImage> icons;
+    for (const QString &sample : SampleApps::makeMany(Paths::join(home.path(), QStringLiteral("Apps")), 4))
+        icons.append(StackStore::icon(sample));
+    StackEditorWindow editor;
+    editor.present(EditorMode::create(), {QString(), QStringLiteral("#3B82F6")}, icons, true,
+                   [](StackEditorForm::Submission) -> QCoro::Task<> { co_return; });
+    if (auto *name = editor.window()->findChild<QLineEdit *>()) {
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Games"));
+    }
+    all = save(*editor.window(), folder + QStringLiteral("/editor") + suffix + QStringLiteral(".png")) && all;
     return all ? 0 : 1;
 }
