@@ -3,8 +3,6 @@
 
 #include "bundles/stackcloner.h"
 #include "platform/codesignature.h"
-#include "platform/systemtools.h"
-#include "platform/toolrunner.h"
 
 #include <mutex>
 #include <optional>
@@ -89,18 +87,6 @@ bool StackCloner::isAdHocSigned(const QString &bundle)
     try {
         const CodeSignature::Verification result = CodeSignature::verify(bundle, {});
         return result.valid && !result.hasMakerSignature;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool StackCloner::isAdHocSignedByHelper(const QString &bundle)
-{
-    // As long as the helper takes to hash a large bundle; a helper that hangs means "no".
-    constexpr double timeoutSeconds = 30;
-    try {
-        const QString shown = ToolRunner::run(SystemTools::codesign(), {QStringLiteral("--display"), bundle}, timeoutSeconds);
-        return shown.trimmed() == QLatin1String("Signature=adhoc");
     } catch (...) {
         return false;
     }

@@ -52,9 +52,5 @@ void exclusiveRename(const QString &from, const QString &to);
 QSet<QString> siblingBundleIDs(const QString &folder);
 /** The bundle has a valid signature without a maker signature (ad hoc); false on any doubt. */
 bool isAdHocSigned(const QString &bundle);
-/** The same answer, found by the codesign helper in a process of its own: a process that
- *  lives on after asking once (a running stack) would otherwise keep the crypto library,
- *  about 3 MB, resident for the rest of its life. */
-bool isAdHocSignedByHelper(const QString &bundle);
 
 } // namespace StackCloner

@@ -72,7 +72,7 @@ void DockIconController::update(const QList<StackEntry> &entries)
 bool DockIconController::canRewriteOwnIcon() const
 {
     if (!m_canRewriteOwnIcon)
-        m_canRewriteOwnIcon = StackCloner::isAdHocSignedByHelper(MainBundle::path());
+        m_canRewriteOwnIcon = StackCloner::isAdHocSigned(MainBundle::path());
     return *m_canRewriteOwnIcon;
 }
 

@@ -97,7 +97,6 @@ TEST_F(CodeTrustTest, AnswersWhoSignedTheBundle)
         c.sign(copy, maker);
 
         EXPECT_EQ(StackCloner::isAdHocSigned(copy), c.adHoc) << c.name;
-        EXPECT_EQ(StackCloner::isAdHocSignedByHelper(copy), c.adHoc) << c.name;
         EXPECT_EQ(CodeTrust::isSignedByMaker(copy), c.byMaker) << c.name;
         QDir(copy).removeRecursively();
     }
@@ -108,7 +107,6 @@ TEST_F(CodeTrustTest, WhatIsNotABundleIsNeitherAdHocNorTheMakers)
     BundleFixture::writeFile(path(QStringLiteral("plain")), "x");
     for (const QString &item : {path(QStringLiteral("Nowhere.app")), path(QStringLiteral("plain")), QString()}) {
         EXPECT_FALSE(StackCloner::isAdHocSigned(item)) << item.toStdString();
-        EXPECT_FALSE(StackCloner::isAdHocSignedByHelper(item)) << item.toStdString();
         EXPECT_FALSE(CodeTrust::isSignedByMaker(item)) << item.toStdString();
     }
 }
