@@ -70,4 +70,24 @@ int quit(const QStringList &bundles, const QList<DesktopEntryIdentity> &entries)
     return int(std::count_if(pids.cbegin(), pids.cend(), ProcessTable::terminate));
 }
 
+QList<qint64> processesOf(const StackEntry &entry)
+{
+    if (!entry.isDesktopEntry()) {
+        const auto found = app(entry.path);
+        return found ? QList<qint64>{found->pid} : QList<qint64>();
+    }
+    QList<qint64> pids;
+    for (const DesktopEntryProcess &process :
+         scanner().confirmed(forDesktopEntry(DesktopEntryIdentity::read(entry.path, entry.desktopId))))
+        pids.append(process.pid);
+    return pids;
+}
+
+int quit(const StackEntry &entry)
+{
+    if (entry.isDesktopEntry())
+        return quitDesktopEntry(DesktopEntryIdentity::read(entry.path, entry.desktopId));
+    return quit({entry.path}, {});
+}
+
 } // namespace RunningApps

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/stackentry.h"
 #include "platform/desktopentryidentity.h"
 #include "platform/desktopentryprocess.h"
 #include "platform/paths.h"
@@ -32,4 +33,11 @@ int quitDesktopEntry(const DesktopEntryIdentity &entry);
  *  top-level processes of each entry that run for the user still. Answers how many were
  *  asked. Main thread only. */
 int quit(const QStringList &bundles, const QList<DesktopEntryIdentity> &entries);
+/** The processes one app of a stack runs as, found afresh now: the first live copy of a
+ *  bundle, or every process of a desktop entry that runs for the user still. Empty when it
+ *  does not run. Main thread only. */
+QList<qint64> processesOf(const StackEntry &entry);
+/** Asks one app of a stack to quit, as quit() asks many. Answers how many were asked. Main
+ *  thread only. */
+int quit(const StackEntry &entry);
 } // namespace RunningApps

@@ -3,7 +3,6 @@
 
 #include "model/runningapps.h"
 #include "model/stackstore.h"
-#include "platform/processtable.h"
 #include "platform/windowserver.h"
 
 #include <QMenu>
@@ -14,16 +13,13 @@ namespace ItemActions {
 QList<Action> forEntry(const StackEntry &entry, bool running, StackStore &store)
 {
     QList<Action> actions;
-    const QString url = entry.path;
     if (running) {
-        actions.append({QStringLiteral("Hide"), [url] {
-                            if (const auto app = RunningApps::app(url))
-                                WindowServer::system().hideApplication(app->pid);
+        // A desktop entry may run as several processes, and each may own windows.
+        actions.append({QStringLiteral("Hide"), [entry] {
+                            for (const qint64 pid : RunningApps::processesOf(entry))
+                                WindowServer::system().hideApplication(pid);
                         }});
-        actions.append({QStringLiteral("Quit"), [url] {
-                            if (const auto app = RunningApps::app(url))
-                                ProcessTable::terminate(app->pid);
-                        }});
+        actions.append({QStringLiteral("Quit"), [entry] { RunningApps::quit(entry); }});
     }
     QPointer<StackStore> weakStore(&store);
     const QUuid id = entry.id;

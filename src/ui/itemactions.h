@@ -20,8 +20,9 @@ struct Action {
     std::function<void()> run;
 };
 
-/** "Hide" and "Quit" for a running app, then always "Remove from Stack". The actions hold the
- *  store and look the running app up when they run; an app that quit meanwhile is left alone. */
+/** "Hide" and "Quit" for a running app (a bundle or a desktop entry), then always "Remove from
+ *  Stack". The actions hold the store and look the app's processes up when they run; an app
+ *  that quit meanwhile is left alone. */
 QList<Action> forEntry(const StackEntry &entry, bool running, StackStore &store);
 /** The same as a context menu, with a separator before "Remove from Stack" for a running app. */
 void fillMenu(QMenu &menu, const StackEntry &entry, bool running, StackStore &store);

@@ -223,6 +223,38 @@ TEST_F(DesktopEntryRunningTest, QuitEndsTheEntrysProgramAndNothingElse)
     EXPECT_TRUE(watcher->running().contains(viewer.path));
 }
 
+/** What the panel's item menu hides and quits: a stack's app of either kind, and only it. */
+TEST_F(DesktopEntryRunningTest, AStacksAppIsFoundAndQuitByItsKind)
+{
+    const DesktopEntryIdentity editor = makeEntry(QStringLiteral("org.example.Editor"));
+    const DesktopEntryIdentity viewer = makeEntry(QStringLiteral("org.example.Viewer"));
+    ChildProcess bundleProcess(program);
+    ChildProcess editorProcess(editor.executable);
+    ChildProcess viewerProcess(viewer.executable);
+    struct Case {
+        const char *kind;
+        StackEntry entry;
+        ChildProcess *process;
+    };
+    const Case cases[] = {
+        {"bundle", {QUuid::createUuid(), bundle, QStringLiteral("Sleeper"), {}, false, std::nullopt}, &bundleProcess},
+        {"desktop entry",
+         {QUuid::createUuid(), editor.path, QStringLiteral("A"), {}, false, std::nullopt, QStringLiteral("org.example.Editor.desktop")},
+         &editorProcess},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(RunningApps::processesOf(c.entry), QList<qint64>{c.process->pid()});
+        EXPECT_EQ(RunningApps::quit(c.entry), 1);
+        const int status = c.process->reap();
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_TRUE(RunningApps::processesOf(c.entry).isEmpty());
+        EXPECT_EQ(RunningApps::quit(c.entry), 0);
+    }
+    EXPECT_EQ(::waitpid(pid_t(viewerProcess.pid()), nullptr, WNOHANG), 0) << "the other entry's program still runs";
+}
+
 /** Root reads every process's executable link, so only the real user tells whose a copy is. */
 TEST_F(DesktopEntryRunningTest, AnotherUsersCopyIsNeitherCountedNorQuit)
 {
