@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/screenplane.h"
 #include "platform/keyboardfocus.h"
+#include "platform/printabletext.h"
 #include "platform/windowcompositing.h"
 #include "ui/groweffect.h"
 #include "ui/stackview.h"
@@ -50,6 +51,8 @@ StackPanel::StackPanel(StackStore &store, StackActions actions)
     for (auto signal : {&StackStore::entriesChanged, &StackStore::layoutChanged, &StackStore::gridColumnsChanged,
                         &StackStore::showLabelsChanged, &StackStore::iconSizeChanged, &StackStore::fanMirroredChanged})
         connect(&m_store, signal, this, &StackPanel::refitSoon);
+    for (auto signal : {&StackStore::entriesChanged, &StackStore::runningChanged})
+        connect(&m_store, signal, this, &StackPanel::noteRunning);
 
     connect(&m_scale, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setScale(value.toDouble()); });
@@ -68,6 +71,7 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     m_firstFrameDue = true;
+    m_shownRunning.clear();
     m_selection.reset();
     m_store.refresh();
     if (m_dockArea && m_dockArea->frame.height() != m_store.fanAvailableHeight())
@@ -101,6 +105,7 @@ void StackPanel::show(const std::optional<QPointF> &anchor)
         confirmKeyboard(m_generation, 20);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(true);
+    noteRunning();
     if (still)
         return;
     animate(PanelPlacement::showScaleFrom, 1, PanelPlacement::showDuration, PanelPlacement::showCurve());
@@ -139,6 +144,25 @@ void StackPanel::finishHide(int generation)
     setScale(1);
     if (m_onVisibilityChanged)
         m_onVisibilityChanged(false);
+}
+
+void StackPanel::noteRunning()
+{
+    if (!isVisible())
+        return;
+    QSet<QString> running;
+    for (const StackEntry &entry : m_store.entries()) {
+        if (!m_store.running().contains(entry.path))
+            continue;
+        running.insert(entry.path);
+        if (!m_shownRunning.contains(entry.path))
+            Log::note(QStringLiteral("panel: running: ") + PrintableText::escaped(entry.name));
+    }
+    for (const StackEntry &entry : m_store.entries()) {
+        if (m_shownRunning.contains(entry.path) && !running.contains(entry.path))
+            Log::note(QStringLiteral("panel: not running: ") + PrintableText::escaped(entry.name));
+    }
+    m_shownRunning = std::move(running);
 }
 
 void StackPanel::animate(double from, double to, std::chrono::milliseconds duration, const QEasingCurve &curve)

@@ -7,6 +7,8 @@
 #include "ui/windowshadow.h"
 
 #include <QPointF>
+#include <QSet>
+#include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -78,6 +80,9 @@ private:
     bool holdsStill() const;
     /** Follows the content's shape with the window's where windows cannot be translucent. */
     void reshape();
+    /** Logs each app whose running dot appeared ("panel: running: <name>") or went ("panel:
+     *  not running: <name>") since the last call of this show; nothing while hidden. */
+    void noteRunning();
 
     StackStore &m_store;
     StackActions m_actions;
@@ -99,6 +104,8 @@ private:
     bool m_wasActive = false;
     /** The next paint is the first since a show: it is logged, which is when a user sees it. */
     bool m_firstFrameDue = false;
+    /** The paths of the apps logged as running during this show. */
+    QSet<QString> m_shownRunning;
     QVariantAnimation m_scale;
     QVariantAnimation m_alpha;
 };

@@ -6,10 +6,12 @@
 #include "platform/applicationbundle.h"
 #include "platform/desktopid.h"
 #include "stackprocess.h"
+#include "panel/panelmetrics.h"
 #include "support/bussignals.h"
 #include "support/desktopsession.h"
 #include "support/testhome.h"
 #include "support/umbelprocess.h"
+#include "ui/contentgeometry.h"
 #include "ui/sampleapps.h"
 
 #include <QDBusArgument>
@@ -29,6 +31,8 @@ const QPoint onDock(640, DesktopSession::height - 30);
 const QPoint awayFromDock(300, 200);
 
 const QRegularExpression shown(QStringLiteral("^Umbel: panel: shown at (-?\\d+), (-?\\d+), (\\d+)×(\\d+) pt$"));
+const QRegularExpression xtermRuns(QStringLiteral("^Umbel: panel: running: XTerm$"));
+const QRegularExpression xtermEnded(QStringLiteral("^Umbel: panel: not running: XTerm$"));
 const QRegularExpression dockCheck(QStringLiteral("^Umbel: dock check: sender (.*), mouse in Dock strip (true|false)$"));
 
 /** The file's bytes; empty when it cannot be read. */
@@ -131,6 +135,50 @@ protected:
         EXPECT_TRUE(beside) << "panel at " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
                             << frame.height() << "\n" << stack->lines().mid(from).join(u'\n').toStdString();
         return frame;
+    }
+    /** Puts xterm into the stack beside the two bundles, starts the stack and opens xterm from
+     *  the panel as a user would; answers whether its window appeared. */
+    bool openXtermFromThePanel(const QString &screenshot)
+    {
+        const QString xterm = QStringLiteral("/usr/share/applications/debian-xterm.desktop");
+        EXPECT_TRUE(QFileInfo::exists(xterm)) << "xterm is not installed (scripts/deps.sh installs it)";
+        StackStore(identifier).add({xterm});
+        startQuietly();
+        pointAt(onDock);
+        const qsizetype from = stack->lines().size();
+        callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+        expectPanelBeside(onDock, from);
+        saveScreenshot(screenshot);
+        // Found by typing its name, started as the desktop's launchers start it, with a window
+        // class of its own (not the stack's, which the dock would take for the stack's window).
+        session->xdotool({QStringLiteral("type"), QStringLiteral("XT")});
+        session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        const bool opened = DesktopSession::waitFor([&] { return !session->windowsOfClass(QStringLiteral("xterm")).isEmpty(); });
+        EXPECT_TRUE(opened) << stack->lines().mid(from).join(u'\n').toStdString();
+        return opened;
+    }
+    /** Opens the panel again and waits until it shows xterm's running dot; answers the panel's
+     *  frame. */
+    QRect expectXtermRunningInThePanel()
+    {
+        const qsizetype from = stack->lines().size();
+        callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
+        const QRect panel = expectPanelBeside(onDock, from);
+        EXPECT_TRUE(stack->waitForLine(xtermRuns, from)) << stack->lines().mid(from).join(u'\n').toStdString();
+        return panel;
+    }
+    /** xterm's windows, shown or iconified. */
+    QStringList xtermWindows() const
+    {
+        return session->xdotool({QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("^xterm$")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    /** The panel and its surroundings, into UMBEL_SCREENSHOT_DIR when it is set. */
+    void saveScreenshot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("UMBEL_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            session->screenshot().copy(panelFrame().adjusted(-40, -40, 40, 40)).save(folder + u'/' + name);
     }
     /** The visible panel's frame, as the window server has it; empty when none shows. */
     QRect panelFrame() const
@@ -322,28 +370,50 @@ TEST_F(ApplicationTest, ThePanelsMenuIsTheDockMenuAndItsChoicesTakeEffect)
 
 TEST_F(ApplicationTest, ALinuxAppBesideABundleOpensFromThePanelAndQuitsWithQuitAll)
 {
-    const QString xterm = QStringLiteral("/usr/share/applications/debian-xterm.desktop");
-    ASSERT_TRUE(QFileInfo::exists(xterm)) << "xterm is not installed (scripts/deps.sh installs it)";
-    StackStore(identifier).add({xterm});
-    startQuietly();
-    pointAt(onDock);
-    const qsizetype from = stack->lines().size();
-    callApplication(QStringLiteral("Activate"), {QStringLiteral("{}")});
-    expectPanelBeside(onDock, from);
-    const QString folder = qEnvironmentVariable("UMBEL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        session->screenshot().copy(panelFrame().adjusted(-40, -40, 40, 40)).save(folder + QStringLiteral("/panel-linux-app.png"));
-
-    // Found by typing its name, started as the desktop's launchers start it, with a window
-    // class of its own (not the stack's, which the dock would take for the stack's window).
-    session->xdotool({QStringLiteral("type"), QStringLiteral("XT")});
-    session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !session->windowsOfClass(QStringLiteral("xterm")).isEmpty(); }))
-        << stack->lines().mid(from).join(u'\n').toStdString();
+    ASSERT_TRUE(openXtermFromThePanel(QStringLiteral("panel-linux-app.png")));
+    expectXtermRunningInThePanel();
+    saveScreenshot(QStringLiteral("panel-linux-app-running.png"));
 
     callApplication(QStringLiteral("ActivateAction"), {QStringLiteral("quit-all"), QStringLiteral("[]"), QStringLiteral("{}")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return xtermWindows().isEmpty(); })) << "Quit All ends it";
+}
+
+TEST_F(ApplicationTest, ALinuxAppHidesAndQuitsFromItsItemMenu)
+{
+    // A grid, so the panel's own geometry tells where xterm's item is.
+    StackStore(identifier).setLayout(StackLayout::grid);
+    ASSERT_TRUE(openXtermFromThePanel(QStringLiteral("panel-linux-app-grid.png")));
+    const qsizetype from = stack->lines().size();
+    const QRect panel = expectXtermRunningInThePanel();
+    ASSERT_FALSE(panel.isEmpty());
+    const StackStore store(identifier);
+    ASSERT_EQ(store.entries().size(), 3);
+    // Without a compositing manager the panel keeps no room for a shadow: its window is its content.
+    const QPoint item = panel.topLeft() + ContentGeometry(PanelMetrics::content(store), {}, false).itemRect(2, 0).center().toPoint();
+    // The item's menu opened by the pointer, and the keys that choose from it.
+    const auto choose = [&](const QStringList &click, const QStringList &keys) {
+        pointAt(item);
+        session->xdotool(click);
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return session->windowsOfClass(desktopId).size() == 2; }))
+            << "the item's menu opens beside the panel: " << stack->lines().mid(from).join(u'\n').toStdString();
+        for (const QString &key : keys)
+            session->xdotool({QStringLiteral("key"), key});
+    };
+
+    // "Hide", "Quit", "Remove from Stack".
+    choose({QStringLiteral("click"), QStringLiteral("3")}, {QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(DesktopSession::waitFor([&] { return session->windowsOfClass(QStringLiteral("xterm")).isEmpty(); }))
-        << "Quit All ends it";
+        << "Hide iconifies its window";
+    EXPECT_FALSE(xtermWindows().isEmpty()) << "Hide keeps it running";
+
+    // A Control-click this time: a second right click on the same spot so soon would be a
+    // double click, which opens no menu.
+    choose({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("click"), QStringLiteral("1"),
+            QStringLiteral("keyup"), QStringLiteral("Control_L")},
+           {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return xtermWindows().isEmpty(); })) << "Quit ends it";
+    EXPECT_TRUE(stack->waitForLine(xtermEnded, from)) << "its running dot goes: " << stack->lines().mid(from).join(u'\n').toStdString();
+    EXPECT_TRUE(panelVisible()) << "the panel stays open";
 }
 
 TEST_F(ApplicationTest, TheLauncherCarriesTheDockMenuAndTheEntrysActionsReachTheStack)
