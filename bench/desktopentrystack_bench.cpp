@@ -3,11 +3,14 @@
 // from the store's load to the panel's first painted frame, icons included (three in four
 // named in the icon theme, the rest absolute paths), the same for a Dock click on the running
 // stack (refresh and show), and a refresh of 1,000 with nothing changed
-// next to its floor, one stat(2) per entry. Each load starts with Qt's icon-theme lookups
+// next to its floor, one stat(2) per entry; and the time from a click that starts an app of
+// the stack to the store holding it as running, as the open panel shows it. Each load starts with Qt's icon-theme lookups
 // forgotten, as in a stack process that has just started; "warm" means the files are in the
 // page cache after the first iteration. Run with QT_QPA_PLATFORM=offscreen or under Xvfb.
+#include "model/runningapps.h"
 #include "model/stackstore.h"
 #include "platform/defaults.h"
+#include "platform/desktopentrylauncher.h"
 #include "platform/themeicon.h"
 #include "ui/stackpanel.h"
 #include "ui/stackview.h"
@@ -17,12 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -130,6 +135,50 @@ void clickToFirstFrame(benchmark::State &state)
     }
 }
 BENCHMARK(clickToFirstFrame)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** Waits for the store's running apps to hold the app or not, letting the event loop sleep
+ *  between events as a stack process does. */
+void waitUntilRunning(const StackStore &store, const StackEntry &app, bool running)
+{
+    while (store.running().contains(app.path) != running)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+/** A panel click on an app that does not run: the launch, as the stack starts it, to the
+ *  running dot. The store follows the running apps as while the panel shows. */
+void launchToRunning(benchmark::State &state)
+{
+    const QString data = home->filePath(QStringLiteral(".local/share"));
+    const QString program = data + QStringLiteral("/bench-bin/runner");
+    QDir().mkpath(data + QStringLiteral("/bench-bin"));
+    if (!QFile::exists(program) && !QFile::copy(QStringLiteral("/bin/sleep"), program))
+        qFatal("cannot copy the program to %s", qPrintable(program));
+    write(data + QStringLiteral("/applications/org.example.Runner.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Runner\nExec=" + program.toUtf8() + " 600\n");
+    const QString domain = QStringLiteral("der.uzarudi.dazad.runner");
+    StackStore(domain).add({QStringLiteral("org.example.Runner.desktop")});
+    StackStore store(domain);
+    store.followRunningApps(true);
+    const StackEntry app = store.entries().value(0);
+    if (app.isMissing || store.running().contains(app.path)) {
+        state.SkipWithError("the app is missing or runs already");
+        return;
+    }
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        DesktopEntryLauncher::open(app.path);
+        waitUntilRunning(store, app, true);
+        slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        RunningApps::quit(app);
+        waitUntilRunning(store, app, false);
+        state.ResumeTiming();
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(launchToRunning)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void perEntry(benchmark::State &state)
 {
