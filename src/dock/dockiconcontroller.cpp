@@ -38,15 +38,24 @@ DockIconController::DockIconController(StackStore &store, DockTile &tile, QObjec
 
 DockIconController::~DockIconController() = default;
 
+void DockIconController::unsubscribe()
+{
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+}
+
 void DockIconController::follow()
 {
-    disconnect(m_subscription);
+    unsubscribe();
     if (!m_store)
         return;
-    m_subscription = connect(m_store, &StackStore::entriesChanged, this, [this] {
-        if (m_store)
-            update(m_store->entries());
-    });
+    // Icons the store still owed at its start come later on their own.
+    for (auto signal : {&StackStore::entriesChanged, &StackStore::iconsChanged})
+        m_subscriptions.append(connect(m_store, signal, this, [this] {
+            if (m_store)
+                update(m_store->entries());
+        }));
     update(m_store->entries());
 }
 
@@ -104,7 +113,7 @@ void DockIconController::writePendingIcon()
 
 void DockIconController::stop()
 {
-    disconnect(m_subscription);
+    unsubscribe();
     m_pending.reset();
     // A rewrite that is under way finishes before the caller goes on.
     StackCloner::workQueue().sync([] {});

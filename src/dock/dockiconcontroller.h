@@ -58,11 +58,12 @@ private:
     };
 
     void update(const QList<StackEntry> &entries);
+    void unsubscribe();
 
     mutable std::optional<bool> m_canRewriteOwnIcon;
     QPointer<StackStore> m_store;
     DockTile &m_tile;
     std::unique_ptr<Defaults> m_defaults;
-    QMetaObject::Connection m_subscription;
+    QList<QMetaObject::Connection> m_subscriptions;
     std::optional<Pending> m_pending;
 };

@@ -5,9 +5,11 @@
 #include "platform/paths.h"
 #include "platform/runningapplicationsobserver.h"
 
-RunningAppsWatcher::RunningAppsWatcher(ChangeHandler onChange, QObject *parent)
+RunningAppsWatcher::RunningAppsWatcher(ChangeHandler onChange, QList<DesktopEntryIdentity> desktopEntries,
+                                       QObject *parent)
     : QObject(parent)
     , m_onChange(std::move(onChange))
+    , m_desktopEntries(std::move(desktopEntries))
 {
     refresh();
     // Queued: the observer may report in the middle of the program's own work, and a refresh

@@ -21,9 +21,10 @@ class RunningAppsWatcher final : public QObject {
 public:
     using ChangeHandler = std::function<void(const QSet<QString> &)>;
 
-    /** Fills the set at once; when anything runs, `onChange` is called already here, before
-     *  the creator holds the watcher. */
-    explicit RunningAppsWatcher(ChangeHandler onChange, QObject *parent = nullptr);
+    /** Fills the set at once, following `desktopEntries` too (see setDesktopEntries); when
+     *  anything runs, `onChange` is called already here, before the creator holds the watcher. */
+    explicit RunningAppsWatcher(ChangeHandler onChange, QList<DesktopEntryIdentity> desktopEntries = {},
+                                QObject *parent = nullptr);
 
     /** Follows these desktop entries too: from now on running() also holds the path of each
      *  one that runs (RunningApps::forDesktopEntry). Refreshes at once. */

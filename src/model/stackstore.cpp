@@ -31,6 +31,11 @@ namespace {
 
 /** Package managers write several files per app: their changes are taken together. */
 constexpr int folderChangeDelay = 250;
+/** Theme icons left by a load are drawn this many per turn of the event loop. */
+constexpr int themedIconsPerTurn = 8;
+/** The latest first scan of the running apps when no panel asks for it: the time the process
+ *  observer takes to look again. */
+constexpr int firstRunningScanDelay = 1000;
 
 QString displayName(const QString &path)
 {
@@ -63,8 +68,28 @@ std::optional<QVariant> withValueAdded(const QVariant &stored, const QVariant &v
     return values;
 }
 
+/** Calls `work` with every index below `count`, on as many threads as there are cores; each
+ *  call must touch only what belongs to its index. */
+template<typename Work>
+void forEachOnEveryCore(qsizetype count, const Work &work)
+{
+    std::atomic<qsizetype> next{0};
+    const auto drain = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            work(i);
+    };
+    const qsizetype helpers = std::min<qsizetype>(qsizetype(std::thread::hardware_concurrency()), count) - 1;
+    std::vector<std::jthread> threads;
+    for (qsizetype i = 0; i < helpers; ++i)
+        threads.emplace_back(drain);
+    drain();
+}
+
 struct Resolution {
     QList<StackEntry> entries;
+    /** Entries that wait for their theme icon, with the Icon value: only when the resolver
+     *  was told to leave them. */
+    QHash<QUuid, QString> themedIconsDue;
     QHash<QUuid, QByteArray> bookmarks;
     bool moved = false;
     /** A bookmark was replaced by a fresh one, which only a save keeps. */
@@ -73,15 +98,22 @@ struct Resolution {
 
 /** Turns stored entries back into live ones. One pass costs about three file-status calls per
  *  unchanged bundle: the bookmark's check, the app's own status and its Info.plist; and one
- *  per unchanged desktop entry, whose id the watched folders remember. */
+ *  per unchanged desktop entry, whose id the watched folders remember. What is read afresh,
+ *  the desktop entries and the icons, is most of a start's loading and needs nothing of the
+ *  rest: it is read on every core. */
 class Resolver {
 public:
+    enum class ThemeIcons { drawn, left };
+
     /** `existing` are the live entries the stored ones were made from, in the same order;
-     *  `folders` may be null when no stored entry is a desktop entry. */
-    Resolver(const QList<StackEntry> &existing, double iconScale, ApplicationFolders *folders)
+     *  `folders` may be null when no stored entry is a desktop entry. Theme icons `left`
+     *  are not drawn but listed in the resolution. */
+    Resolver(const QList<StackEntry> &existing, double iconScale, ApplicationFolders *folders,
+             ThemeIcons themeIcons = ThemeIcons::drawn)
         : m_existing(existing)
         , m_iconScale(iconScale)
         , m_folders(folders)
+        , m_themeIcons(themeIcons)
     {
     }
 
@@ -97,7 +129,12 @@ public:
             seen.insert(entry.id);
             result.entries.append(resolveOne(entry, result));
         }
+        readDesktopEntries(result.entries);
         drawIcons(result.entries);
+        if (m_themeIcons == ThemeIcons::left) {
+            for (const auto &[index, icon] : std::as_const(m_themedIconsDue))
+                result.themedIconsDue.insert(result.entries[index].id, icon);
+        }
         return result;
     }
 
@@ -160,11 +197,36 @@ private:
         const std::optional<QDateTime> modified = modificationDate(stamp);
         if (old != nullptr && stamp && !old->isMissing && old->path == found && old->modified == modified)
             return *old;
-        const DesktopAppInfo::Reading reading = DesktopAppInfo::read(found);
-        if (!reading.app)
-            return missingEntry(stored, found);
-        m_themedIconsDue.append({result.entries.size(), reading.app->icon});
-        return {stored.id, found, reading.app->name, QImage(), false, modified, stored.desktopId};
+        // Read with the others afterwards (readDesktopEntries).
+        m_readsDue.append({result.entries.size(), stored});
+        return {stored.id, found, stored.name, QImage(), false, modified, stored.desktopId};
+    }
+
+    /** Reads the entries resolveDesktopEntry left due, and draws the icons that are image
+     *  files on the way; theme icons wait for the GUI thread (drawIcons). */
+    void readDesktopEntries(QList<StackEntry> &entries)
+    {
+        StackEntry *const read = entries.data();
+        ReadDue *const dues = m_readsDue.data();
+        forEachOnEveryCore(m_readsDue.size(), [&](qsizetype i) {
+            ReadDue &due = dues[i];
+            StackEntry &entry = read[due.index];
+            const DesktopAppInfo::Reading reading = DesktopAppInfo::read(entry.path);
+            if (!reading.app)
+                return;
+            due.shown = true;
+            entry.name = reading.app->name;
+            if (reading.app->icon.startsWith(u'/'))
+                entry.icon = FileIcons::desktopEntryIcon(reading.app->icon, m_iconScale);
+            else
+                due.themedIcon = reading.app->icon;
+        });
+        for (const ReadDue &due : std::as_const(m_readsDue)) {
+            if (!due.shown)
+                entries[due.index] = missingEntry(due.stored, entries[due.index].path);
+            else if (entries[due.index].icon.isNull())
+                m_themedIconsDue.append({due.index, due.themedIcon});
+        }
     }
 
     StackEntry missingEntry(const StoredEntry &stored, const QString &path) const
@@ -172,26 +234,19 @@ private:
         return {stored.id, path, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt, stored.desktopId};
     }
 
-    /** Icons are most of a start's loading and need nothing of each other: they are drawn on
-     *  every core. Theme icons only on this one, the GUI thread (ThemeIcon). */
+    /** Bundle icons are drawn on every core; theme icons only on this one, the GUI thread
+     *  (ThemeIcon). */
     void drawIcons(QList<StackEntry> &entries) const
     {
-        for (const auto &[index, icon] : m_themedIconsDue)
-            entries[index].icon = FileIcons::desktopEntryIcon(icon, m_iconScale);
+        if (m_themeIcons == ThemeIcons::drawn) {
+            for (const auto &[index, icon] : m_themedIconsDue)
+                entries[index].icon = FileIcons::desktopEntryIcon(icon, m_iconScale);
+        }
         StackEntry *const drawn = entries.data();
-        std::atomic<qsizetype> next{0};
-        const auto work = [&] {
-            for (qsizetype i = next++; i < m_iconsDue.size(); i = next++) {
-                StackEntry &entry = drawn[m_iconsDue[i]];
-                entry.icon = StackStore::icon(entry.path, m_iconScale);
-            }
-        };
-        const qsizetype helpers =
-            std::min<qsizetype>(qsizetype(std::thread::hardware_concurrency()), m_iconsDue.size()) - 1;
-        std::vector<std::jthread> threads;
-        for (qsizetype i = 0; i < helpers; ++i)
-            threads.emplace_back(work);
-        work();
+        forEachOnEveryCore(m_iconsDue.size(), [&](qsizetype i) {
+            StackEntry &entry = drawn[m_iconsDue[i]];
+            entry.icon = StackStore::icon(entry.path, m_iconScale);
+        });
     }
 
     /** The Trash an item would go to depends only on its volume, so it is looked up once per
@@ -209,6 +264,16 @@ private:
     const QList<StackEntry> &m_existing;
     const double m_iconScale;
     ApplicationFolders *const m_folders;
+    const ThemeIcons m_themeIcons;
+    /** A desktop entry whose file is to be read, where it waits in the resolved list. */
+    struct ReadDue {
+        qsizetype index;
+        StoredEntry stored;
+        /** What the reading found. */
+        bool shown = false;
+        QString themedIcon = {};
+    };
+    QList<ReadDue> m_readsDue;
     // Where in the resolved list entries wait for their icons.
     QList<qsizetype> m_iconsDue;
     /** With the Icon value, so each entry is read once. */
@@ -234,11 +299,43 @@ StackStore::StackStore(const QString &bundleIdentifier, QObject *parent)
     readSettings();
     restoreLoginItemAfterRename();
     noteLoginWish();
+    m_themedIconBatch.setInterval(0);
+    connect(&m_themedIconBatch, &QTimer::timeout, this,
+            [this] { drawThemedIcons(m_entries.size(), themedIconsPerTurn); });
     load();
-    watchRunningApps();
+    m_firstRunningScan.setSingleShot(true);
+    m_firstRunningScan.setInterval(firstRunningScanDelay);
+    connect(&m_firstRunningScan, &QTimer::timeout, this, &StackStore::refreshRunning);
+    followRunningApps(true);
 }
 
 StackStore::~StackStore() = default;
+
+void StackStore::drawThemedIcons(qsizetype count, qsizetype most)
+{
+    const qsizetype end = std::min(count, m_entries.size());
+    qsizetype drawn = 0;
+    qsizetype i = 0;
+    for (; i < end && drawn < most && !m_themedIconsDue.isEmpty(); ++i) {
+        StackEntry &entry = m_entries[i];
+        const auto due = m_themedIconsDue.constFind(entry.id);
+        if (due == m_themedIconsDue.constEnd())
+            continue;
+        // An entry read again since has its icon already.
+        if (entry.icon.isNull()) {
+            entry.icon = FileIcons::desktopEntryIcon(*due, m_iconScale);
+            ++drawn;
+        }
+        m_themedIconsDue.erase(due);
+    }
+    // What is left after a look at the whole list belongs to entries removed since.
+    if (i == m_entries.size())
+        m_themedIconsDue.clear();
+    if (m_themedIconsDue.isEmpty())
+        m_themedIconBatch.stop();
+    if (drawn > 0)
+        Q_EMIT iconsChanged();
+}
 
 void StackStore::setEntries(QList<StackEntry> entries)
 {
@@ -270,7 +367,13 @@ void StackStore::load()
     // What cannot be read is still the user's; it is put aside before a save replaces it.
     if (!stored.complete)
         m_unreadableEntries = data;
-    Resolution resolution = Resolver({}, m_iconScale, foldersFor(stored.entries)).resolve(stored.entries);
+    // Theme icons are looked up one by one on this thread: only those a panel shows at once
+    // are drawn before its first frame (drawThemedIcons), the rest after it.
+    Resolution resolution = Resolver({}, m_iconScale, foldersFor(stored.entries), Resolver::ThemeIcons::left)
+                                .resolve(stored.entries);
+    m_themedIconsDue = std::move(resolution.themedIconsDue);
+    if (!m_themedIconsDue.isEmpty())
+        m_themedIconBatch.start();
     setEntries(std::move(resolution.entries));
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.moved || resolution.renewed)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/desktopentryidentities.h"
 #include "model/iconsize.h"
 #include "model/stackentry.h"
 #include "model/stacklayout.h"
@@ -12,14 +13,15 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
 class ApplicationFolders;
 class Defaults;
 class RunningAppsWatcher;
-struct DesktopEntryIdentity;
 
 /** The stack's apps and settings, kept in the stack's own defaults domain, with its login item
  *  and the set of its apps that run. Every assignment of an observable property emits its
@@ -37,7 +39,13 @@ public:
     Q_DISABLE_COPY_MOVE(StackStore)
 
     // The app list.
+    /** A desktop entry's icon from the icon theme may still be null for a moment after the
+     *  store is made: see drawThemedIcons. */
     const QList<StackEntry> &entries() const { return m_entries; }
+    /** Draws now the theme icons a load left among the first `count` entries, `most` at
+     *  most. The rest are drawn a few per turn of the event loop, announced each time by
+     *  iconsChanged; a view draws those it shows before it shows them. */
+    void drawThemedIcons(qsizetype count, qsizetype most = std::numeric_limits<qsizetype>::max());
     /** Adds the applications among `paths` that the stack lacks; saves when it added any.
      *  Answers how many it added. A desktop entry (isApplication) is added as the entry its
      *  id finds in the applications folders; one that is no shown application is refused
@@ -103,9 +111,13 @@ public:
     /** Asks each of the stack's running apps to quit (SIGTERM); they may take their time. */
     void quitAll();
     /** Keeps `running` current while true (the processes are scanned about once a second);
-     *  while false it keeps its last value and nothing is scanned. Follows from the start. */
+     *  while false it keeps its last value and nothing is scanned. Follows from the start.
+     *  The first scan after following starts reads every process and entry, which a panel's
+     *  first frame must not wait for: it comes with refreshRunning(), which the panel calls
+     *  after that frame, or a second later at most. */
     void followRunningApps(bool follow);
-    /** Brings `running` up to date once, also while not following. */
+    /** Brings `running` up to date now, also while not following; nothing while following
+     *  and scanned once already. */
     void refreshRunning();
 
     // Readers of any stack's stored state; any thread.
@@ -127,6 +139,8 @@ public:
 
 Q_SIGNALS:
     void entriesChanged();
+    /** Icons left by the load were drawn; nothing else changed. */
+    void iconsChanged();
     void loginStatusChanged();
     void layoutChanged();
     void gridColumnsChanged();
@@ -165,7 +179,7 @@ private:
     void setRunning(const QSet<QString> &running);
     void watchRunningApps();
     /** The desktop entries among the apps that are there, as the running-app scan knows them. */
-    QList<DesktopEntryIdentity> desktopEntryIdentities() const;
+    QList<DesktopEntryIdentity> desktopEntryIdentities();
 
     QString m_bundleIdentifier;
     std::unique_ptr<Defaults> m_defaults;
@@ -173,6 +187,9 @@ private:
     double m_iconScale = 1.0;
 
     QList<StackEntry> m_entries;
+    /** The theme icons a load left, by entry, with the Icon value. */
+    QHash<QUuid, QString> m_themedIconsDue;
+    QTimer m_themedIconBatch;
     LoginItem::Status m_loginStatus = LoginItem::Status::notRegistered;
     StackLayout m_layout = StackLayout::grid;
     int m_gridColumns = 3;
@@ -180,7 +197,11 @@ private:
     bool m_openAllAtLogin = false;
     IconSize m_iconSize = IconSize::medium;
     QSet<QString> m_running;
+    bool m_followsRunningApps = true;
+    /** Null until the first scan after following started. */
     std::unique_ptr<RunningAppsWatcher> m_runningWatcher;
+    QTimer m_firstRunningScan;
+    DesktopEntryIdentities m_desktopEntryIdentities;
     bool m_fanMirrored = false;
     double m_fanAvailableHeight = 800;
     mutable std::optional<FanLimit> m_fanLimitCache;

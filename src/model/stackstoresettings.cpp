@@ -209,32 +209,32 @@ void StackStore::setRunning(const QSet<QString> &running)
 
 void StackStore::watchRunningApps()
 {
+    m_firstRunningScan.stop();
     // The watcher reports the first set while it is being made, before it is stored here.
     const QPointer<StackStore> self(this);
-    m_runningWatcher = std::make_unique<RunningAppsWatcher>([self](const QSet<QString> &running) {
-        if (self)
-            self->setRunning(running);
-    });
-    m_runningWatcher->setDesktopEntries(desktopEntryIdentities());
+    m_runningWatcher = std::make_unique<RunningAppsWatcher>(
+        [self](const QSet<QString> &running) {
+            if (self)
+                self->setRunning(running);
+        },
+        desktopEntryIdentities());
     setRunning(m_runningWatcher->running());
 }
 
-QList<DesktopEntryIdentity> StackStore::desktopEntryIdentities() const
+QList<DesktopEntryIdentity> StackStore::desktopEntryIdentities()
 {
-    QList<DesktopEntryIdentity> identities;
-    for (const StackEntry &entry : m_entries) {
-        if (entry.isDesktopEntry() && !entry.isMissing)
-            identities.append(DesktopEntryIdentity::read(entry.path, entry.desktopId));
-    }
-    return identities;
+    return m_desktopEntryIdentities.of(m_entries);
 }
 
 void StackStore::followRunningApps(bool follow)
 {
-    if (!follow)
+    m_followsRunningApps = follow;
+    if (!follow) {
+        m_firstRunningScan.stop();
         m_runningWatcher.reset();
-    else if (!m_runningWatcher)
-        watchRunningApps();
+    } else if (!m_runningWatcher && !m_firstRunningScan.isActive()) {
+        m_firstRunningScan.start();
+    }
 }
 
 void StackStore::refreshRunning()
@@ -242,7 +242,8 @@ void StackStore::refreshRunning()
     if (m_runningWatcher)
         return;
     watchRunningApps();
-    m_runningWatcher.reset();
+    if (!m_followsRunningApps)
+        m_runningWatcher.reset();
 }
 
 void StackStore::quitAll()

@@ -18,21 +18,26 @@ QString ApplicationFolders::find(const QString &id)
 {
     if (const auto known = m_found.constFind(id); known != m_found.constEnd())
         return *known;
-    const QString found = DesktopApps::find(id);
     if (!m_watching)
-        return found;
+        return DesktopApps::find(id);
+    const QString found = DesktopApps::find(id, m_folders);
     m_found.insert(id, found);
     // An entry in a subfolder changes there, unseen by the watch on its applications folder.
-    if (!found.isEmpty() && !m_watcher.directories().contains(Paths::parent(found))
-        && !m_watcher.addPath(Paths::parent(found)))
-        m_found.remove(id);
+    if (const QString folder = found.isEmpty() ? QString() : Paths::parent(found);
+        !folder.isEmpty() && !m_watched.contains(folder)) {
+        if (m_watcher.addPath(folder))
+            m_watched.insert(folder);
+        else
+            m_found.remove(id);
+    }
     return found;
 }
 
 void ApplicationFolders::watch()
 {
+    m_folders = DesktopApps::folders();
     QStringList wanted;
-    for (const QString &folder : DesktopApps::folders()) {
+    for (const QString &folder : std::as_const(m_folders)) {
         // A folder that does not exist yet is seen appearing in the nearest one that does.
         QString existing = folder;
         while (existing != u'/' && !QFileInfo(existing).isDir())
@@ -48,6 +53,8 @@ void ApplicationFolders::watch()
             return;
         }
     }
+    const QStringList now = m_watcher.directories();
+    m_watched = QSet<QString>(now.cbegin(), now.cend());
     m_watching = true;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 /** The applications folders (DesktopApps) watched for entries that come, go or move, so that
@@ -28,6 +29,9 @@ private:
     void forget();
 
     QFileSystemWatcher m_watcher;
+    /** DesktopApps::folders() when last watched, and the folders watched then and since. */
+    QStringList m_folders;
+    QSet<QString> m_watched;
     QHash<QString, QString> m_found;
     /** Every folder that matters is watched; without that nothing is remembered. */
     bool m_watching = false;

@@ -83,9 +83,14 @@ std::optional<QString> idFrom(const QString &item)
 
 QString find(const QString &id)
 {
+    return find(id, folders());
+}
+
+QString find(const QString &id, const QStringList &folders)
+{
     if (!isId(id))
         return {};
-    for (const QString &folder : folders()) {
+    for (const QString &folder : folders) {
         if (QString found = findIn(folder, id); !found.isEmpty())
             return found;
     }

@@ -23,6 +23,8 @@ std::optional<QString> idFrom(const QString &item);
 /** The entry file with that id in the first folder that has one, as desktop menus pick it;
  *  empty when none has. A '-' of the id may stand for a subfolder. */
 QString find(const QString &id);
+/** find() in these folders, as folders() listed them. */
+QString find(const QString &id, const QStringList &folders);
 /** Every desktop id some applications folder holds an entry file for (in subfolders too),
  *  with the file find() picks for it. Shown or not: DesktopAppInfo tells. */
 QMap<QString, QString> installed();

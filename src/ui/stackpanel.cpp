@@ -380,8 +380,10 @@ void StackPanel::paintEvent(QPaintEvent *)
                       .arg(frame.y())
                       .arg(frame.width())
                       .arg(frame.height()));
-        // Whatever waits for the frame must not hold up the rest of it.
+        // Whatever waits for the frame must not hold up the rest of it; the running apps are
+        // scanned only now, so their dots may come a frame later.
         QTimer::singleShot(0, this, [this] {
+            m_store.refreshRunning();
             if (m_onFirstFrame)
                 m_onFirstFrame();
         });

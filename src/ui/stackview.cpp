@@ -95,6 +95,7 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
     });
     m_scrollBar->setStyleSheet(scrollBarStyle);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] {
+        drawShownIcons();
         hover(mapFromGlobal(QCursor::pos()));
         update();
         // The name bubble moves with its tile.
@@ -105,6 +106,7 @@ StackView::StackView(StackStore &store, PanelSelection &selection, StackActions 
                         &StackStore::fanAvailableHeightChanged})
         connect(&m_store, signal, this, &StackView::rebuild);
     connect(&m_store, &StackStore::runningChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_store, &StackStore::iconsChanged, this, qOverload<>(&QWidget::update));
     connect(&m_selection, &PanelSelection::idChanged, this, &StackView::selectionChanged);
     rebuild();
 }
@@ -168,10 +170,16 @@ void StackView::rebuild()
     } else {
         m_scrollBar->setValue(0);
     }
+    drawShownIcons();
     updateGeometry();
     stateChanged();
     if (m_geometry.size() != before && m_actions.contentSizeChanged)
         m_actions.contentSizeChanged(m_geometry.size());
+}
+
+void StackView::drawShownIcons()
+{
+    m_store.drawThemedIcons(m_geometry.visibleRange(scroll()).second);
 }
 
 double StackView::scroll() const

@@ -110,6 +110,8 @@ private:
     void endDrag(DragEnd end, const QPoint &pointer);
     std::optional<qsizetype> indexOf(const std::optional<QUuid> &id) const;
     double scroll() const;
+    /** Has the store draw the icons it still owes for the items in sight. */
+    void drawShownIcons();
     void paintBox(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintItem(QPainter &painter, const StackEntry &entry, qsizetype index, const QRectF &rect, bool selected,

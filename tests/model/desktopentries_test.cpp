@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -76,6 +78,15 @@ protected:
         return QJsonDocument::fromJson(Defaults(domain).value(StackStoreSettings::entriesKey).toByteArray()).array();
     }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, watchDeadline); }
+    /** A red "umbel-test-red" in the user's hicolor theme; answers the path of a blue image file. */
+    QString writeIcons() const
+    {
+        const QString icons = path(QStringLiteral(".local/share/icons/hicolor"));
+        write(icons + QStringLiteral("/index.theme"), "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\n"
+                                                      "Size=48\nContext=Applications\nType=Threshold\n");
+        write(icons + QStringLiteral("/48x48/apps/umbel-test-red.png"), png(Qt::red, 48));
+        return write(path(QStringLiteral("Pictures/blue.png")), png(Qt::blue, 300));
+    }
 
 private:
     QByteArray m_dataDirs;
@@ -267,11 +278,7 @@ TEST_F(DesktopEntriesTest, RefreshOfUnchangedEntriesReloadsNoIconAndWritesNothin
 
 TEST_F(DesktopEntriesTest, NameAndIconAreTheDesktopsOwn)
 {
-    const QString icons = path(QStringLiteral(".local/share/icons/hicolor"));
-    write(icons + QStringLiteral("/index.theme"),
-          "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n");
-    write(icons + QStringLiteral("/48x48/apps/umbel-test-red.png"), png(Qt::red, 48));
-    const QString blue = write(path(QStringLiteral("Pictures/blue.png")), png(Qt::blue, 300));
+    const QString blue = writeIcons();
     write(systemApps(QStringLiteral("themed.desktop")), entry("Themed", "Icon=umbel-test-red\n"));
     write(systemApps(QStringLiteral("absolute.desktop")), entry("Absolute", "Icon=" + QFile::encodeName(blue) + '\n'));
     write(systemApps(QStringLiteral("extension.desktop")), entry("Extension", "Icon=umbel-test-red.png\n"));
@@ -297,6 +304,48 @@ TEST_F(DesktopEntriesTest, NameAndIconAreTheDesktopsOwn)
     EXPECT_EQ(entries[4].name, QStringLiteral("Rechner"));
     // What the catalog and the edit tool draw for the stack's icon.
     EXPECT_EQ(StackStore::icon(entries[0].path), entries[0].icon);
+}
+
+TEST_F(DesktopEntriesTest, ALoadedStoreDrawsThemeIconsWhenShownOrSoonAfter)
+{
+    const QString blue = writeIcons();
+    QStringList ids;
+    for (int i = 0; i < 30; ++i) {
+        ids.append(QStringLiteral("themed%1.desktop").arg(i));
+        write(systemApps(ids.last()), entry("Themed " + QByteArray::number(i), "Icon=umbel-test-red\n"));
+    }
+    write(systemApps(QStringLiteral("absolute.desktop")), entry("Absolute", "Icon=" + QFile::encodeName(blue) + '\n'));
+    ids.append(QStringLiteral("absolute.desktop"));
+    open()->add(ids);
+
+    // Names, image files and the first items' theme icons at once; the rest as the loop turns.
+    auto store = open();
+    const QList<StackEntry> &entries = store->entries();
+    ASSERT_EQ(entries.size(), 31);
+    EXPECT_EQ(entries[29].name, QStringLiteral("Themed 29"));
+    EXPECT_EQ(centre(entries[30].icon), QColor(Qt::blue).rgb());
+    EXPECT_TRUE(entries[0].icon.isNull());
+    QSignalSpy drawn(store.get(), &StackStore::iconsChanged);
+    store->drawThemedIcons(2);
+    EXPECT_EQ(drawn.count(), 1);
+    EXPECT_EQ(centre(entries[0].icon), QColor(Qt::red).rgb());
+    EXPECT_EQ(centre(entries[1].icon), QColor(Qt::red).rgb());
+    EXPECT_TRUE(entries[2].icon.isNull());
+
+    // An entry read afresh meanwhile keeps its new icon.
+    write(systemApps(QStringLiteral("themed5.desktop")), entry("Themed 5", "Icon=" + QFile::encodeName(blue) + '\n'));
+    const timespec later[2] = {{::time(nullptr) + 10, 0}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(systemApps(QStringLiteral("themed5.desktop"))).constData(), later, 0), 0);
+    store->refresh();
+    EXPECT_EQ(centre(store->entries()[5].icon), QColor(Qt::blue).rgb());
+
+    ASSERT_TRUE(waitFor([&] {
+        return std::none_of(store->entries().cbegin(), store->entries().cend(),
+                            [](const StackEntry &e) { return e.icon.isNull(); });
+    }));
+    for (qsizetype i = 0; i < 30; ++i)
+        EXPECT_EQ(centre(store->entries()[i].icon), QColor(i == 5 ? Qt::blue : Qt::red).rgb()) << i;
+    EXPECT_GE(drawn.count(), 2);
 }
 
 } // namespace

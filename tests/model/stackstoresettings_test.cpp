@@ -288,6 +288,35 @@ TEST_F(StackStoreSettingsTest, QuitAllEndsOnlyTheStacksRunningApps)
     EXPECT_EQ(::waitpid(pid_t(strangerProcess.pid()), nullptr, WNOHANG), 0) << "the other app must still run";
 }
 
+TEST_F(StackStoreSettingsTest, TheFirstScanOfRunningAppsWaitsForTheFirstFrameButComesAnyway)
+{
+    const QString member = Paths::canonical(BundleFixture::make(path(QStringLiteral("Apps/Member.app")), {},
+                                                                 BundleFixture::readFile(QStringLiteral("/bin/sleep"))));
+    open()->add({member});
+    ChildProcess memberProcess(member + QStringLiteral("/Contents/MacOS/Umbel"));
+    ASSERT_GT(memberProcess.pid(), 0);
+
+    // A new store scans no process while it is made; asked (after a panel's first frame), it does.
+    const auto asked = open();
+    EXPECT_TRUE(asked->running().isEmpty());
+    asked->refreshRunning();
+    EXPECT_TRUE(asked->running().contains(member));
+
+    // Asked by nobody, the scan still comes, and the store follows from then on.
+    const auto unasked = open();
+    QSignalSpy changes(unasked.get(), &StackStore::runningChanged);
+    EXPECT_TRUE(unasked->running().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unasked->running().contains(member); }, patienceMs));
+    EXPECT_GE(changes.count(), 1);
+    ::kill(pid_t(memberProcess.pid()), SIGTERM);
+    memberProcess.reap();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        RunningApplicationsObserver::shared().rescanNow();
+        QCoreApplication::processEvents();
+        return !unasked->running().contains(member);
+    }, patienceMs));
+}
+
 TEST_F(StackStoreSettingsTest, QuitAllEndsADesktopEntrysProgramButNotAnotherEntrysCopyOfIt)
 {
     const QString program = Paths::canonical(BundleFixture::make(path(QStringLiteral("Apps/Tool.app")), {},

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // Far beyond the one-second scan of running apps, so a slow machine does not fail the test.
@@ -247,6 +249,20 @@ TEST_F(StackPanelTest, TheContextMenuOffersHideAndQuitOnlyForARunningApp)
     EXPECT_EQ(menuAt(1), (QStringList{QStringLiteral("Hide"), QStringLiteral("Quit"), QStringLiteral("-"),
                                       QStringLiteral("Remove from Stack")}));
     EXPECT_EQ(menuAt(0), QStringList{QStringLiteral("Remove from Stack")});
+}
+
+TEST_F(StackPanelTest, TheRunningAppsAreScannedJustAfterTheFirstFrame)
+{
+    const QString sleeper = Paths::canonical(SampleApps::makeSleeper(path(QStringLiteral("Apps/Sleeper.app"))));
+    ChildProcess child(sleeper + QStringLiteral("/Contents/MacOS/Umbel"));
+    makePanel(1);
+    store->add({sleeper});
+    EXPECT_TRUE(store->running().isEmpty()) << "nothing is scanned before the first frame";
+    std::optional<bool> runningAfterFirstFrame;
+    panel->setOnFirstFrame([&] { runningAfterFirstFrame = store->running().contains(sleeper); });
+    panel->show(QPointF(400, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runningAfterFirstFrame.has_value(); }, patienceMs));
+    EXPECT_TRUE(*runningAfterFirstFrame);
 }
 
 TEST_F(StackPanelTest, RemoveFromStackInTheMenuRemovesTheApp)
