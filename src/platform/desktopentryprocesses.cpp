@@ -108,7 +108,9 @@ QList<QList<DesktopEntryProcess>> DesktopEntryProcesses::scan(const QList<Deskto
     QHash<QString, int> byId;
     QHash<QString, int> byPath;
     QHash<QString, int> byExecutable;
-    for (int i = 0; i < entries.size(); ++i) {
+    // Of two entries with the same sign, the first in the list wins: filled from the back, so
+    // that an earlier entry replaces a later one.
+    for (int i = int(entries.size()) - 1; i >= 0; --i) {
         if (!entries[i].desktopId.isEmpty())
             byId.insert(entries[i].desktopId, i);
         if (!entries[i].path.isEmpty())
@@ -116,7 +118,6 @@ QList<QList<DesktopEntryProcess>> DesktopEntryProcesses::scan(const QList<Deskto
         if (!entries[i].executable.isEmpty())
             byExecutable.insert(entries[i].executable, i);
     }
-    // Of two entries with the same sign, the first in the list wins.
     const auto first = [](const QHash<QString, int> &index, const QString &key) { return index.value(key, -1); };
 
     QList<QList<DesktopEntryProcess>> result(entries.size());

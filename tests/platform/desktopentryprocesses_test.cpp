@@ -129,6 +129,20 @@ TEST_F(DesktopEntryProcessesTest, EachSignNamesTheEntryInItsOrder)
     EXPECT_EQ(DesktopEntryProcesses(proc()).scan({}), QList<QList<DesktopEntryProcess>>{});
 }
 
+TEST_F(DesktopEntryProcessesTest, OfTwoEntriesWithTheSameSignTheFirstInTheListHasTheProcess)
+{
+    // Two entries of one program (another name, the same id found twice): a process is counted once.
+    DesktopEntryIdentity sameProgram = browser;
+    sameProgram.executable = editor.executable;
+    add({201, editor.executable});
+    add({202, QStringLiteral("/usr/bin/other"), inScope("app-gnome-org.example.Editor-3.scope")});
+    add({203, QStringLiteral("/usr/bin/other"), "0::/", launched(editor.path, 203)});
+    DesktopEntryProcesses processes(proc());
+    const QList<QList<DesktopEntryProcess>> expected{
+        {{201, 1, Sign::executable}, {202, 1, Sign::scope}, {203, 1, Sign::launchedFile}}, {}, {}};
+    EXPECT_EQ(processes.scan({editor, sameProgram, editor}), expected);
+}
+
 TEST_F(DesktopEntryProcessesTest, NewScopeAndReusedPidAreNoticed)
 {
     const QString other = QStringLiteral("/usr/bin/other");
