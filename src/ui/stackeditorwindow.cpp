@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stackeditorwindow.h"
 
-#include "model/dockpins.h"
 #include "platform/error.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/stackeditorview.h"
@@ -25,10 +24,9 @@ StackEditorWindow::~StackEditorWindow()
 }
 
 void StackEditorWindow::present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps,
-                                bool running, Submit onSubmit)
+                                bool pinned, bool running, Submit onSubmit)
 {
     close();
-    const bool pinned = mode.bundle && DockPins::isPinned(*mode.bundle);
     StackEditorForm form(mode, initial, pinned, running);
     const QString title = form.title();
     auto *view = new StackEditorView(std::move(form), std::move(previewApps));

@@ -32,9 +32,10 @@ public:
     Q_DISABLE_COPY_MOVE(StackEditorWindow)
 
     /** Opens the editor, closing one that is open. `previewApps` are the icons the preview
-     *  draws inside the stack icon; `running` says whether the edited stack runs. */
-    void present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps, bool running,
-                 Submit onSubmit);
+     *  draws inside the stack icon; `pinned` and `running` say whether the Dock keeps the
+     *  edited stack and whether it runs. */
+    void present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps, bool pinned,
+                 bool running, Submit onSubmit);
     /** The open editor's window, or nullptr. */
     QWidget *window() const;
     void close();

@@ -36,7 +36,7 @@ protected:
     /** Opens the editor and waits until the name field has the keyboard. */
     QWidget *present(const EditorMode &mode, const StackIdentity &initial, bool running = true)
     {
-        editor.present(mode, initial, {}, running, [this](StackEditorForm::Submission submission) -> QCoro::Task<> {
+        editor.present(mode, initial, {}, false, running, [this](StackEditorForm::Submission submission) -> QCoro::Task<> {
             submissions.append(submission);
             if (failure)
                 throw *failure;
