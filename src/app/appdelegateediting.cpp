@@ -89,9 +89,10 @@ void AppDelegate::newStack()
     hidePanel();
     const StackIdentity initial{QString(), identityOf(m_start.bundle).colorHex};
     QPointer<AppDelegate> self(this);
-    editor().present(EditorMode::create(), initial, {}, false, true, [self](StackEditorForm::Submission submission) {
-        return createStack(self, std::move(submission));
-    });
+    editor().present(EditorMode::create(), initial, {}, {.pinned = false, .running = true},
+                     [self](StackEditorForm::Submission submission) {
+                         return createStack(self, std::move(submission));
+                     });
 }
 
 QCoro::Task<> AppDelegate::createStack(QPointer<AppDelegate> self, StackEditorForm::Submission submission)
@@ -116,7 +117,7 @@ void AppDelegate::editStack()
     QPointer<AppDelegate> self(this);
     // The catalog may not have been read in this process: the Dock is asked.
     editor().present(EditorMode::edit(m_start.bundle), identityOf(m_start.bundle), iconsOf(shown),
-                     DockPins::isPinned(m_start.bundle), true,
+                     {.pinned = DockPins::isPinned(m_start.bundle), .running = true},
                      [self, shown](const StackEditorForm::Submission &submission) {
                          return rewriteSelf(self, submission.identity, shown);
                      });
@@ -134,10 +135,10 @@ void AppDelegate::editOther(const StackInfo &info)
 {
     const QList<StackEntry> shown = DockIconController::shownEntries(m_store->entries());
     // The manager read the catalog when it showed or was last activated.
-    const bool pinned = m_catalog->pinned().contains(info.path);
-    const bool running = m_catalog->running().contains(info.path);
+    const StackEditorWindow::StackState state{.pinned = m_catalog->pinned().contains(info.path),
+                                              .running = m_catalog->running().contains(info.path)};
     QPointer<AppDelegate> self(this);
-    editor().present(EditorMode::edit(info.path), info.identity, m_catalog->previewIcons(info), pinned, running,
+    editor().present(EditorMode::edit(info.path), info.identity, m_catalog->previewIcons(info), state,
                      [self, info, shown](const StackEditorForm::Submission &submission) {
                          return editListed(self, info, submission.identity, shown);
                      });

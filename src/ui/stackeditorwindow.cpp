@@ -24,10 +24,10 @@ StackEditorWindow::~StackEditorWindow()
 }
 
 void StackEditorWindow::present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps,
-                                bool pinned, bool running, Submit onSubmit)
+                                StackState state, Submit onSubmit)
 {
     close();
-    StackEditorForm form(mode, initial, pinned, running);
+    StackEditorForm form(mode, initial, state.pinned, state.running);
     const QString title = form.title();
     auto *view = new StackEditorView(std::move(form), std::move(previewApps));
     auto *window = new FixedSizeWindow(view, title, FixedSizeWindow::Title::shown);
