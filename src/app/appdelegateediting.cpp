@@ -89,9 +89,10 @@ void AppDelegate::newStack()
     hidePanel();
     const StackIdentity initial{QString(), identityOf(m_start.bundle).colorHex};
     QPointer<AppDelegate> self(this);
-    editor().present(EditorMode::create(), initial, {}, true, [self](StackEditorForm::Submission submission) {
-        return createStack(self, std::move(submission));
-    });
+    editor().present(EditorMode::create(), initial, {}, {.pinned = false, .running = true},
+                     [self](StackEditorForm::Submission submission) {
+                         return createStack(self, std::move(submission));
+                     });
 }
 
 QCoro::Task<> AppDelegate::createStack(QPointer<AppDelegate> self, StackEditorForm::Submission submission)
@@ -114,7 +115,9 @@ void AppDelegate::editStack()
     hidePanel();
     const QList<StackEntry> shown = DockIconController::shownEntries(m_store->entries());
     QPointer<AppDelegate> self(this);
-    editor().present(EditorMode::edit(m_start.bundle), identityOf(m_start.bundle), iconsOf(shown), true,
+    // The catalog may not have been read in this process: the Dock is asked.
+    editor().present(EditorMode::edit(m_start.bundle), identityOf(m_start.bundle), iconsOf(shown),
+                     {.pinned = DockPins::isPinned(m_start.bundle), .running = true},
                      [self, shown](const StackEditorForm::Submission &submission) {
                          return rewriteSelf(self, submission.identity, shown);
                      });
@@ -131,9 +134,11 @@ QCoro::Task<> AppDelegate::rewriteSelf(QPointer<AppDelegate> self, StackIdentity
 void AppDelegate::editOther(const StackInfo &info)
 {
     const QList<StackEntry> shown = DockIconController::shownEntries(m_store->entries());
-    const bool running = m_catalog->running().contains(info.path);
+    // The manager read the catalog when it showed or was last activated.
+    const StackEditorWindow::StackState state{.pinned = m_catalog->pinned().contains(info.path),
+                                              .running = m_catalog->running().contains(info.path)};
     QPointer<AppDelegate> self(this);
-    editor().present(EditorMode::edit(info.path), info.identity, m_catalog->previewIcons(info), running,
+    editor().present(EditorMode::edit(info.path), info.identity, m_catalog->previewIcons(info), state,
                      [self, info, shown](const StackEditorForm::Submission &submission) {
                          return editListed(self, info, submission.identity, shown);
                      });
@@ -170,7 +175,7 @@ void AppDelegate::applyToSelfAndRelaunch(const StackIdentity &identity, const QL
         pairs.append({entry.path, entry.modified});
     StackEditing::Edited edited;
     try {
-        edited = StackEditing::applyIdentity(identity, m_start.bundle, pairs);
+        edited = StackEditing::applyIdentity(identity, m_start.bundle, pairs, DockPins::isPinned(m_start.bundle));
     } catch (const CloneError &error) {
         if (error.kind() != CloneError::Kind::renamedOnly) {
             abandonSelfRewrite();

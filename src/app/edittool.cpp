@@ -5,6 +5,7 @@
 #include "bundles/stackcatalog.h"
 #include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
+#include "model/dockpins.h"
 #include "model/runningapps.h"
 #include "model/stackidentity.h"
 #include "model/stacklock.h"
@@ -56,7 +57,7 @@ ToolOutcome editStack(const CommandLine &commandLine, std::unique_ptr<StackLock>
         const StackIdentity current = StackIdentity::fromInfo(*info);
         const StackIdentity identity{newName.value_or(current.name), newColor.value_or(current.colorHex)};
         const QList<ShownApp> shown = StackCatalog::shownApps(StackStore::storedPaths(identifier.toString()));
-        return ToolOutcome::success(StackEditing::applyIdentity(identity, canonical, shown).path);
+        return ToolOutcome::success(StackEditing::applyIdentity(identity, canonical, shown, DockPins::isPinned(canonical)).path);
     });
 }
 

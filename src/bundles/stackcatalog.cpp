@@ -142,6 +142,7 @@ StackCatalog::~StackCatalog() = default;
 
 void StackCatalog::reload()
 {
+    m_reloadWhenIdle = false;
     // A rename cut short by a crash is settled before its bundle is listed under either name.
     RenameJournal::recover();
     QList<StackInfo> accepted;
@@ -205,17 +206,28 @@ void StackCatalog::runningAppsChanged(const QSet<QString> &now)
     for (const StackInfo &info : std::as_const(m_stacks))
         listed.insert(info.path);
     if ((listed & now) != (listed & previous)) {
-        reload();
+        reloadWhenIdle();
         return;
     }
     // A stack that quit before it was ever listed, such as one just created.
     const QString folder = Paths::canonical(StackIdentity::stacksFolder());
     for (const QString &gone : previous - now) {
         if (Paths::canonical(Paths::parent(gone)) == folder) {
-            reload();
+            reloadWhenIdle();
             return;
         }
     }
+}
+
+void StackCatalog::reloadWhenIdle()
+{
+    // Read in the middle of an edit or a deletion, the list would meet a bundle halfway
+    // through being moved or rewritten.
+    if (m_isBusy) {
+        m_reloadWhenIdle = true;
+        return;
+    }
+    reload();
 }
 
 void StackCatalog::open(const StackInfo &info)
@@ -242,7 +254,8 @@ QCoro::Task<> StackCatalog::edit(StackInfo info, StackIdentity identity)
     };
     StackEditing::Edited edited;
     try {
-        edited = StackEditing::applyIdentity(identity, info.path, shownApps(info.appPaths));
+        edited = co_await StackEditing::applyIdentityInBackground(identity, info.path, shownApps(info.appPaths),
+                                                                  m_pinned.contains(info.path));
     } catch (const CloneError &error) {
         if (error.kind() != CloneError::Kind::renamedOnly) {
             recover(info.path);
@@ -250,6 +263,7 @@ QCoro::Task<> StackCatalog::edit(StackInfo info, StackIdentity identity)
         }
         if (const std::shared_ptr<StackLock> carried = error.lock())
             carried->release();
+        moved(info.path, error.newLocation());
         recover(error.newLocation());
         throw;
     } catch (...) {
@@ -260,6 +274,7 @@ QCoro::Task<> StackCatalog::edit(StackInfo info, StackIdentity identity)
     lock.reset();
     if (edited.lock)
         edited.lock->release();
+    moved(info.path, edited.path);
     switch (edited.restart) {
     case StackEditing::Restart::dockClick:
         if (DockPins::isPinned(edited.path))
@@ -354,9 +369,18 @@ QList<ShownApp> StackCatalog::shownApps(const QStringList &paths)
     return shown;
 }
 
+void StackCatalog::moved(const QString &from, const QString &to)
+{
+    if (const QString now = Paths::canonical(to); now != from)
+        Q_EMIT stackMoved(from, now);
+}
+
 void StackCatalog::setBusy(bool busy)
 {
     m_isBusy = busy;
+    // An operation that failed before reading the list again.
+    if (!busy && m_reloadWhenIdle)
+        reload();
     Q_EMIT isBusyChanged();
 }
 

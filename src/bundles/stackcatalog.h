@@ -55,8 +55,8 @@ public:
 
     /** Rebuilds every list from the disk, the Dock and the running applications. */
     void reload();
-    /** Follows running applications, reloading when a stack starts or quits; nothing while
-     *  already following. */
+    /** Follows running applications, reloading when a stack starts or quits (once an edit or
+     *  a deletion has ended, while one runs); nothing while already following. */
     void startObserving();
     /** Stops following; the manager does so when it closes. */
     void stopObserving();
@@ -64,8 +64,10 @@ public:
 
     /** Starts the stack unless it runs; a failure is logged. */
     void open(const StackInfo &info);
-    /** Gives the stack a new name and colour. Throws CloneError (or the writer's error), whose
-     *  description is for the user; the list is fresh afterwards. */
+    /** Gives the stack a new name and colour. The bundle is rewritten on the bundle work queue
+     *  while the event loop runs, and the catalog is busy until the edit ends. Throws
+     *  CloneError (or the writer's error), whose description is for the user; the list is
+     *  fresh afterwards. */
     QCoro::Task<> edit(StackInfo info, StackIdentity identity);
     /** Moves the stack to the Trash and, when asked and pinned, removes its Dock tile; the base
      *  app is never deleted. Throws like edit(). Deleting this program's own bundle keeps its
@@ -84,12 +86,17 @@ Q_SIGNALS:
     void renamePendingChanged();
     void runningChanged();
     void isBusyChanged();
+    /** An edit renamed the stack listed at `from`; emitted before the list is read afresh, so
+     *  whatever shows the stack can follow it to `to`. */
+    void stackMoved(const QString &from, const QString &to);
 
 private:
     class BusyScope;
 
     void setBusy(bool busy);
+    void moved(const QString &from, const QString &to);
     void runningAppsChanged(const QSet<QString> &now);
+    void reloadWhenIdle();
     QCoro::Task<std::unique_ptr<StackLock>> takeOver(StackInfo info);
     QCoro::Task<> quit(RunningApplication app);
     void launch(const QString &bundle, const QStringList &arguments);
@@ -100,6 +107,8 @@ private:
     QSet<QString> m_renamePending;
     QSet<QString> m_running;
     bool m_isBusy = false;
+    /** Running applications changed while an operation ran. */
+    bool m_reloadWhenIdle = false;
     Action m_beforeSelfDelete;
     Action m_afterFailedSelfDelete;
     std::unique_ptr<RunningAppsWatcher> m_runningWatcher;

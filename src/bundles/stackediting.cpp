@@ -5,7 +5,6 @@
 #include "bundles/renamejournal.h"
 #include "bundles/stackcloner.h"
 #include "model/cloneerror.h"
-#include "model/dockpins.h"
 #include "model/stacklock.h"
 #include "model/stackstore.h"
 #include "model/stackstoresettings.h"
@@ -18,7 +17,10 @@
 #include "platform/paths.h"
 #include "platform/serialqueue.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFile>
+
+#include <functional>
 
 
 namespace StackEditing {
@@ -84,9 +86,10 @@ private:
     QString m_to;
 };
 
-} // namespace
-
-Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown)
+/** Checks the request and reads the apps' icons where the caller is; answers the writing,
+ *  which must run on the bundle work queue. */
+std::function<Edited()> preparedEdit(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown,
+                                     bool pinned)
 {
     // Refused before it is resolved: resolving a link would edit whatever it leads to.
     if (Paths::isSymlink(bundle))
@@ -97,9 +100,8 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
     for (const ShownApp &app : shown)
         icons.append(FileIcons::icon(app.path, appIconScale));
     const bool isRunningApp = url == Paths::canonical(MainBundle::path());
-    const bool pinned = DockPins::isPinned(url);
 
-    return StackCloner::workQueue().sync([&] {
+    return [url, validated, icons, isRunningApp, shown, pinned] {
         RenameJournal::recover();
         const std::optional<QString> target = renameTarget(url, validated.name);
         std::shared_ptr<StackLock> lock;
@@ -142,7 +144,19 @@ Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const
                 markRenamed(*defaults);
         }
         return Edited{installed, decide(target.has_value(), pinned), lock};
-    });
+    };
+}
+
+} // namespace
+
+Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown, bool pinned)
+{
+    return StackCloner::workQueue().sync(preparedEdit(identity, bundle, shown, pinned));
+}
+
+QCoro::Task<Edited> applyIdentityInBackground(StackIdentity identity, QString bundle, QList<ShownApp> shown, bool pinned)
+{
+    co_return co_await StackCloner::workQueue().run(preparedEdit(identity, bundle, shown, pinned));
 }
 
 Restart restart(const QString &after, const QString &name, bool pinned)

@@ -4,6 +4,7 @@
 #include "model/shownapp.h"
 #include "model/stackidentity.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -36,10 +37,16 @@ struct Edited {
 
 /** Gives the bundle a new name and colour: renames a stack whose name changes, rewrites and
  *  re-signs the bundle with an icon of the shown apps, and records that icon in the stack's
- *  defaults. The caller holds the bundle's lock. A path that is a symlink is refused with
- *  CloneError::notOurBundle. A failure after the rename puts the old name back; when even
- *  that fails it throws CloneError::renamedOnly with the lock of the new location. */
-Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown);
+ *  defaults. `pinned` says whether the Dock keeps the bundle, for the restart. The caller
+ *  holds the bundle's lock. A path that is a symlink is refused with CloneError::notOurBundle.
+ *  A failure after the rename puts the old name back; when even that fails it throws
+ *  CloneError::renamedOnly with the lock of the new location. The caller's thread waits for
+ *  the bundle work queue. */
+Edited applyIdentity(const StackIdentity &identity, const QString &bundle, const QList<ShownApp> &shown, bool pinned);
+/** applyIdentity, whose writing the caller awaits instead of waiting for it: the caller's
+ *  event loop runs while the bundle is copied, rewritten and signed. The icons are read before
+ *  the first suspension, on the caller's thread. */
+QCoro::Task<Edited> applyIdentityInBackground(StackIdentity identity, QString bundle, QList<ShownApp> shown, bool pinned);
 /** The restart applyIdentity would choose, for the editor to announce; an invalid name
  *  counts as no rename. */
 Restart restart(const QString &after, const QString &name, bool pinned);

@@ -23,6 +23,7 @@ StackManagerModel::StackManagerModel(StackCatalog &catalog, QObject *parent)
         connect(&m_catalog, signal, this, &StackManagerModel::rowsChanged);
     connect(&m_catalog, &StackCatalog::stacksChanged, this, &StackManagerModel::stacksChanged);
     connect(&m_catalog, &StackCatalog::isBusyChanged, this, &StackManagerModel::busyChangedInCatalog);
+    connect(&m_catalog, &StackCatalog::stackMoved, this, &StackManagerModel::rowMoved);
     m_diskSettled.setSingleShot(true);
     m_diskSettled.setInterval(diskSettleMs);
     connect(&m_diskSettled, &QTimer::timeout, this, &StackManagerModel::reloadFromDisk);
@@ -61,7 +62,8 @@ std::optional<DeleteConfirmation> StackManagerModel::confirmation() const
 
 void StackManagerModel::shown()
 {
-    m_catalog.reload();
+    if (!m_catalog.isBusy())
+        m_catalog.reload();
     m_catalog.startObserving();
     watchListedBundles();
 }

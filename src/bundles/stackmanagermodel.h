@@ -39,8 +39,8 @@ public:
     /** The message of the last failed deletion, until it is dismissed. */
     const std::optional<QString> &errorText() const { return m_errorText; }
 
-    /** The window shows: the list is read afresh, and running applications and the stacks
-     *  folder are followed. */
+    /** The window shows: the list is read afresh (unless an edit or a deletion runs, which
+     *  reads it when it ends), and running applications and the stacks folder are followed. */
     void shown();
     /** The window became the active one: the list is read afresh. */
     void activated();
@@ -62,6 +62,8 @@ Q_SIGNALS:
     void busyChanged();
     void confirmationChanged();
     void errorTextChanged();
+    /** The listed stack at `from` was renamed to `to`; its row follows before rowsChanged(). */
+    void rowMoved(const QString &from, const QString &to);
 
 private:
     QCoro::Task<> runDeletion(StackInfo info, bool removeFromDock);

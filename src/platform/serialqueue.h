@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 
 #include <condition_variable>
@@ -8,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -35,6 +38,34 @@ public:
         auto future = task.get_future();
         async([&task] { task(); });
         return future.get();
+    }
+    /** Queues the job and answers at once; the future finishes with the job's result or
+     *  exception. The caller's thread goes on meanwhile, so a coroutine on the main thread can
+     *  await it without stopping the event loop. The job must be copyable. Called from the
+     *  worker itself it runs the job at once. */
+    template <typename F>
+    auto run(F job) -> QFuture<std::invoke_result_t<F>>
+    {
+        using R = std::invoke_result_t<F>;
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        auto fulfil = [promise, job = std::move(job)]() mutable {
+            try {
+                if constexpr (std::is_void_v<R>)
+                    job();
+                else
+                    promise->addResult(job());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        };
+        if (isCurrent())
+            fulfil();
+        else
+            async(std::move(fulfil));
+        return future;
     }
     /** True on the worker thread. */
     bool isCurrent() const;

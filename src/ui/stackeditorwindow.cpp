@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stackeditorwindow.h"
 
-#include "model/dockpins.h"
 #include "platform/error.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/stackeditorview.h"
@@ -25,11 +24,10 @@ StackEditorWindow::~StackEditorWindow()
 }
 
 void StackEditorWindow::present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps,
-                                bool running, Submit onSubmit)
+                                StackState state, Submit onSubmit)
 {
     close();
-    const bool pinned = mode.bundle && DockPins::isPinned(*mode.bundle);
-    StackEditorForm form(mode, initial, pinned, running);
+    StackEditorForm form(mode, initial, state.pinned, state.running);
     const QString title = form.title();
     auto *view = new StackEditorView(std::move(form), std::move(previewApps));
     auto *window = new FixedSizeWindow(view, title, FixedSizeWindow::Title::shown);

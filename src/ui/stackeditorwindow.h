@@ -31,9 +31,16 @@ public:
     ~StackEditorWindow() override;
     Q_DISABLE_COPY_MOVE(StackEditorWindow)
 
+    /** What the caller knows of the edited stack, for the note on what will happen. */
+    struct StackState {
+        /** The Dock keeps it. */
+        bool pinned = false;
+        bool running = false;
+    };
+
     /** Opens the editor, closing one that is open. `previewApps` are the icons the preview
-     *  draws inside the stack icon; `running` says whether the edited stack runs. */
-    void present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps, bool running,
+     *  draws inside the stack icon. */
+    void present(const EditorMode &mode, const StackIdentity &initial, QList<QImage> previewApps, StackState state,
                  Submit onSubmit);
     /** The open editor's window, or nullptr. */
     QWidget *window() const;

@@ -92,6 +92,18 @@ void StackManagerList::setRows(const QList<ManagerRow> &rows)
     m_sheet->update();
 }
 
+void StackManagerList::moveRow(const QString &from, const QString &to)
+{
+    ManagerRowView *view = m_byPath.value(from);
+    if (!view || m_byPath.contains(to))
+        return;
+    m_byPath.remove(from);
+    m_byPath.insert(to, view);
+    ManagerRow row = view->row();
+    row.path = to;
+    view->setRow(row);
+}
+
 QList<QWidget *> StackManagerList::buttons() const
 {
     QList<QWidget *> all;

@@ -20,6 +20,9 @@ public:
 
     /** Shows these rows in this order. */
     void setRows(const QList<ManagerRow> &rows);
+    /** The row shown for `from` stands for `to` from now on: a renamed stack keeps its row,
+     *  and with it the keyboard focus, when the rows come back under the new path. */
+    void moveRow(const QString &from, const QString &to);
     /** The rows' buttons in the order Tab visits them. */
     QList<QWidget *> buttons() const;
 

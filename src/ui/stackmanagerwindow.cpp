@@ -119,6 +119,7 @@ StackManagerWindow::StackManagerWindow(StackCatalog &catalog, StackManagerAction
     connect(&m_model, &StackManagerModel::busyChanged, this, &StackManagerWindow::showBusy);
     connect(&m_model, &StackManagerModel::confirmationChanged, this, &StackManagerWindow::showConfirmation);
     connect(&m_model, &StackManagerModel::errorTextChanged, this, &StackManagerWindow::showError);
+    connect(&m_model, &StackManagerModel::rowMoved, m_list, &StackManagerList::moveRow);
     showRows();
     showBusy();
 }
@@ -185,7 +186,17 @@ void StackManagerWindow::showRows()
 void StackManagerWindow::showBusy()
 {
     const QString text = m_model.busyText();
-    m_list->setEnabled(!m_model.isBusy());
+    const bool busy = m_model.isBusy();
+    // Disabling the list takes the focus off its buttons; it comes back to the same control,
+    // whose row follows its stack through a rename, unless the user has moved it meanwhile.
+    if (busy && m_list->isEnabled() && m_list->isAncestorOf(focusWidget()))
+        m_focusBeforeBusy = focusWidget();
+    m_list->setEnabled(!busy);
+    if (!busy) {
+        const QPointer<QWidget> was = std::exchange(m_focusBeforeBusy, nullptr);
+        if (was && was->isVisible() && !focusWidget())
+            was->setFocus(Qt::OtherFocusReason);
+    }
     m_busyText->setText(text);
     m_busyText->setAccessibleName(text);
     m_busyText->setVisible(!text.isEmpty());

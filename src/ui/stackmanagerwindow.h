@@ -55,5 +55,8 @@ private:
     QPushButton *m_newStack;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QMessageBox> m_error;
+    /** The list's control that had the keyboard focus when the list was disabled for an edit
+     *  or a deletion. */
+    QPointer<QWidget> m_focusBeforeBusy;
     bool m_placed = false;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stackcatalogfixture.h"
 
+#include "model/runningapps.h"
+
 #include <optional>
 
 namespace {
@@ -53,6 +55,7 @@ TEST_F(StackCatalogEditTest, RunningStackIsQuitRewrittenAndStartedAgainAsItsRest
         ASSERT_TRUE(info.canEdit);
         const qsizetype started = launches().size();
         QSignalSpy busy(&catalog, &StackCatalog::isBusyChanged);
+        QSignalSpy moved(&catalog, &StackCatalog::stackMoved);
 
         EXPECT_EQ(failureOf(catalog.edit(info, {item.to, QStringLiteral("#445566")})), QString());
 
@@ -60,6 +63,7 @@ TEST_F(StackCatalogEditTest, RunningStackIsQuitRewrittenAndStartedAgainAsItsRest
         const QString edited = Paths::join(stacks, item.to + QStringLiteral(".app"));
         EXPECT_EQ(colorOf(edited), QStringLiteral("#445566"));
         EXPECT_EQ(Paths::exists(bundle), bundle == edited);
+        EXPECT_EQ(moved, (bundle == edited ? QList<QVariantList>() : QList<QVariantList>{{bundle, edited}}));
         EXPECT_TRUE(urls().contains(edited)) << "reloaded";
         EXPECT_EQ(busy.count(), 2);
         EXPECT_FALSE(catalog.isBusy());
@@ -102,26 +106,22 @@ TEST_F(StackCatalogEditTest, StackLeftRenamedByAFailedEditStartsAgainUnderItsNew
     catalog.reload();
     const StackInfo info = listed(bundle);
     // A signing tool that fails after taking the old name, so the rename cannot be undone.
-    const QString signer = BundleFixture::make(path(QStringLiteral("Signer.app")),
-                                              {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("der.uzarudi.dazad")}});
-    const QString codesign = signer + QStringLiteral("/Contents/Helpers/codesign");
-    BundleFixture::writeFile(codesign, "#!/bin/sh\nmkdir -p '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
-    QFile::setPermissions(codesign, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    ASSERT_TRUE(QFile::copy(buildHelper(QStringLiteral("iconutil")), signer + QStringLiteral("/Contents/Helpers/iconutil")));
-    MainBundle::setPathForTesting(signer);
+    BundleFixture::useCodesignScript(path(QStringLiteral("Signer.app")),
+                                     "#!/bin/sh\nmkdir -p '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
     const qsizetype started = launches().size();
     const QString renamed = Paths::join(stacks, QStringLiteral("Tools.app"));
+    QSignalSpy moved(&catalog, &StackCatalog::stackMoved);
 
     const QString failure = failureOf(catalog.edit(info, {QStringLiteral("Tools"), QStringLiteral("#445566")}));
 
     EXPECT_TRUE(failure.endsWith(QStringLiteral("The stack is now called “Tools” and keeps its previous look.")))
         << failure.toStdString();
+    EXPECT_EQ(moved, (QList<QVariantList>{{bundle, renamed}}));
     EXPECT_EQ(signalThatEnded(*running), SIGTERM);
     EXPECT_EQ(colorOf(renamed), QStringLiteral("#336699"));
     ASSERT_TRUE(waitForLaunches(started + 1));
     EXPECT_EQ(launches().last(), renamed + QStringLiteral(" --quiet"));
     EXPECT_TRUE(lockIsFree(renamed)) << "the lock that came with the error is released";
-    MainBundle::setPathForTesting(buildBundle());
 }
 
 TEST_F(StackCatalogEditTest, EventLoopRunsWhileAnEditWaitsForTheLock)
@@ -141,6 +141,66 @@ TEST_F(StackCatalogEditTest, EventLoopRunsWhileAnEditWaitsForTheLock)
     EXPECT_GE(ticker.ticks, 5);
     EXPECT_TRUE(ticker.sawBusy);
     EXPECT_EQ(colorOf(bundle), QStringLiteral("#445566"));
+}
+
+TEST_F(StackCatalogEditTest, EventLoopRunsWhileTheBundleIsRewritten)
+{
+    const QString bundle = makeEditableStack(QStringLiteral("Work"));
+    catalog.reload();
+    holdSigning();
+    // Only a running event loop lets the signing go on.
+    bool busyWhileSigning = false;
+    QTimer release;
+    release.setInterval(20);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!signingWaits())
+            return;
+        busyWhileSigning = catalog.isBusy();
+        releaseSigning();
+    });
+    release.start();
+
+    EXPECT_EQ(failureOf(catalog.edit(listed(bundle), {QStringLiteral("Tools"), QStringLiteral("#445566")})), QString());
+
+    EXPECT_TRUE(busyWhileSigning);
+    const QString renamed = Paths::join(stacks, QStringLiteral("Tools.app"));
+    EXPECT_EQ(colorOf(renamed), QStringLiteral("#445566"));
+    EXPECT_TRUE(urls().contains(renamed));
+    EXPECT_FALSE(catalog.isBusy());
+    EXPECT_TRUE(lockIsFree(renamed));
+}
+
+TEST_F(StackCatalogEditTest, AStackStartedWhileAnEditWaitsIsReadWhenTheEditGivesUp)
+{
+    const QString work = makeStack(QStringLiteral("Work"));
+    const QString other = makeStack(QStringLiteral("Other"));
+    catalog.reload();
+    catalog.startObserving();
+    const auto held = StackLock::tryAcquire(work);
+    ASSERT_TRUE(held);
+    QSignalSpy reloads(&catalog, &StackCatalog::stacksChanged);
+    std::unique_ptr<ChildProcess> started;
+    bool seenWhileBusy = false;
+    qsizetype reloadsWhileBusy = 0;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!catalog.isBusy())
+            return;
+        if (!started)
+            started = std::make_unique<ChildProcess>(executableOf(other), QStringList());
+        RunningApplicationsObserver::shared().rescanNow();
+        seenWhileBusy = seenWhileBusy || RunningApps::app(other).has_value();
+        reloadsWhileBusy = reloads.count();
+    });
+    look.start();
+
+    EXPECT_EQ(failureOf(catalog.edit(listed(work), {QStringLiteral("Tools"), QStringLiteral("#445566")})),
+              QStringLiteral("Opening the stack for changes failed: it is busy; try again"));
+
+    ASSERT_TRUE(seenWhileBusy);
+    EXPECT_EQ(reloadsWhileBusy, 0) << "the list is not read while the edit may be rewriting a bundle";
+    EXPECT_TRUE(catalog.running().contains(other)) << "read when the edit gave up";
 }
 
 TEST_F(StackCatalogEditTest, StackHeldElsewhereIsBusyAfterFiveSeconds)

@@ -11,7 +11,6 @@
 #include "platform/defaults.h"
 #include "platform/desktopentryformat.h"
 #include "platform/desktopid.h"
-#include "platform/dockpreferences.h"
 #include "platform/mainbundle.h"
 #include "platform/paths.h"
 #include "support/bundlefixture.h"
@@ -24,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QUrl>
 
 #include <vector>
 
@@ -51,24 +49,6 @@ protected:
     {
         return std::make_unique<Defaults>(info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString());
     }
-    static void setPinned(const QStringList &bundles)
-    {
-        QVariantList tiles;
-        for (const QString &bundle : bundles) {
-            const QVariantMap fileData{{QStringLiteral("_CFURLString"), QUrl::fromLocalFile(bundle + QLatin1Char('/')).toString()}};
-            tiles.append(QVariantMap{{QStringLiteral("tile-data"), QVariantMap{{QStringLiteral("file-data"), fileData}}}});
-        }
-        ASSERT_TRUE(DockPreferences::setPersistentApps(tiles));
-    }
-    /** Makes the bundle's own helpers stand in for the system tools, with this codesign. */
-    void useCodesign(const QByteArray &script)
-    {
-        const QString tools = BundleFixture::make(path(QStringLiteral("Tools/Umbel.app")));
-        BundleFixture::writeFile(tools + QStringLiteral("/Contents/Helpers/codesign"), script);
-        QFile::setPermissions(tools + QStringLiteral("/Contents/Helpers/codesign"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_TRUE(QFile::link(buildHelper(QStringLiteral("iconutil")), tools + QStringLiteral("/Contents/Helpers/iconutil")));
-        MainBundle::setPathForTesting(tools);
-    }
 };
 
 TEST_F(StackEditingTest, TheRestartDependsOnRenameAndPin)
@@ -87,11 +67,10 @@ TEST_F(StackEditingTest, TheRestartDependsOnRenameAndPin)
         const QString label = QLatin1String(c.name) + (c.pinned ? QStringLiteral(" pinned") : QString());
         Paths::removeRecursively(stacks());
         const QString bundle = make(QStringLiteral("Work"));
-        setPinned(c.pinned ? QStringList{bundle} : QStringList());
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(StackEditing::restart(bundle, name, c.pinned), c.restart) << label.toStdString();
 
-        const StackEditing::Edited edited = StackEditing::applyIdentity({name, stackColor}, bundle, {});
+        const StackEditing::Edited edited = StackEditing::applyIdentity({name, stackColor}, bundle, {}, c.pinned);
         EXPECT_EQ(edited.restart, c.restart) << label.toStdString();
         EXPECT_EQ(edited.path, stack(name)) << label.toStdString();
         EXPECT_EQ(stackFolderEntries(), QStringList{name + QStringLiteral(".app")}) << label.toStdString();
@@ -119,7 +98,7 @@ TEST_F(StackEditingTest, ARenameMovesTheBundleAndKeepsItsIdentifier)
     ASSERT_TRUE(ownLock);
 
     const StackEditing::Edited edited =
-        StackEditing::applyIdentity({QStringLiteral(" Play "), QStringLiteral("#EF4444")}, bundle, {{mail, modified}});
+        StackEditing::applyIdentity({QStringLiteral(" Play "), QStringLiteral("#EF4444")}, bundle, {{mail, modified}}, false);
 
     EXPECT_EQ(edited.path, stack(QStringLiteral("Play")));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Play.app")});
@@ -146,7 +125,7 @@ TEST_F(StackEditingTest, ANameThatDiffersOnlyInCaseSharesTheBundlesOwnLock)
     const QString bundle = make(QStringLiteral("Work"));
     std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(bundle);
     ASSERT_TRUE(ownLock);
-    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("work"), stackColor}, bundle, {});
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("work"), stackColor}, bundle, {}, false);
     EXPECT_EQ(edited.path, stack(QStringLiteral("work")));
     EXPECT_FALSE(edited.lock);
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("work.app")});
@@ -158,7 +137,7 @@ TEST_F(StackEditingTest, AColourChangeKeepsEverythingButTheColour)
     const QVariantMap before = info(bundle);
     const QByteArray icon = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"));
 
-    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Work"), QStringLiteral("#22C55E")}, bundle, {});
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Work"), QStringLiteral("#22C55E")}, bundle, {}, false);
 
     EXPECT_EQ(edited.path, bundle);
     EXPECT_FALSE(edited.lock);
@@ -182,7 +161,7 @@ TEST_F(StackEditingTest, AnEditUnderTheNameAnInterruptedRenameLeftKeepsThatName)
     {
         std::unique_ptr<StackLock> ownLock = StackLock::tryAcquire(play); // as the callers hold it
         ASSERT_TRUE(ownLock);
-        StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#22C55E")}, play, {});
+        StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#22C55E")}, play, {}, false);
     }
 
     RenameJournal::recover();
@@ -199,7 +178,7 @@ TEST_F(StackEditingTest, AnOccupiedNameStopsTheEditBeforeAnythingChanges)
     const QByteArray plist = BundleFixture::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
     BundleFixture::writeFile(stack(QStringLiteral("Play")), "any item");
     for (const char *name : {"Play", "PLAY"}) {
-        const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QString::fromUtf8(name), stackColor}, bundle, {}); });
+        const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QString::fromUtf8(name), stackColor}, bundle, {}, false); });
         ASSERT_TRUE(error) << name;
         EXPECT_EQ(error->description(), QStringLiteral("A stack called \u201C%1\u201D already exists in Umbels.").arg(QLatin1String(name)));
         EXPECT_EQ(stackFolderEntries(), (QStringList{QStringLiteral("Play.app"), QStringLiteral("Work.app")})) << name;
@@ -214,7 +193,7 @@ TEST_F(StackEditingTest, ANameAnotherProcessWorksOnIsRefused)
     QDir().mkpath(stacks());
     std::unique_ptr<StackLock> other = StackLock::tryAcquire(stack(QStringLiteral("Play")));
     ASSERT_TRUE(other);
-    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}, false); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("Editing the stack failed: another process is working on \u201CPlay\u201D"));
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
@@ -232,7 +211,7 @@ TEST_F(StackEditingTest, TheDocksEntryFollowsEveryWriteOfTheBundle)
     const QImage drawn(entry.iconPath());
     ASSERT_EQ(drawn.size(), QSize(256, 256));
 
-    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#D0312D")}, made, {});
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral("Play"), QStringLiteral("#D0312D")}, made, {}, false);
     EXPECT_EQ(key(QStringLiteral("Name")), QStringLiteral("Play"));
     EXPECT_EQ(runs(), QStringList{edited.path + QStringLiteral("/Contents/MacOS/Umbel")});
     EXPECT_NE(QImage(entry.iconPath()), drawn) << "the new colour shows";
@@ -244,12 +223,12 @@ TEST_F(StackEditingTest, TheProgramsOwnBundleIsNeverRenamed)
     ASSERT_TRUE(BundleFixture::copyTree(make(QStringLiteral("Work")), own));
     EXPECT_FALSE(StackEditing::renameTarget(own, QStringLiteral("Play")));
 
-    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral(".Play/Games"), stackColor}, own, {});
+    const StackEditing::Edited edited = StackEditing::applyIdentity({QStringLiteral(".Play/Games"), stackColor}, own, {}, false);
     EXPECT_EQ(edited.path, own);
     EXPECT_EQ(info(own).value(QStringLiteral("UmbelName")), QStringLiteral(".Play/Games"));
     EXPECT_EQ(info(own).value(QStringLiteral("CFBundleName")), QStringLiteral("Umbel"));
     EXPECT_TRUE(StackCloner::isAdHocSigned(own));
-    EXPECT_THROW(StackEditing::applyIdentity({QString(41, QLatin1Char('a')), stackColor}, own, {}), CloneError);
+    EXPECT_THROW(StackEditing::applyIdentity({QString(41, QLatin1Char('a')), stackColor}, own, {}, false), CloneError);
 }
 
 TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
@@ -260,7 +239,7 @@ TEST_F(StackEditingTest, AFailedRewritePutsTheOldNameBack)
     ASSERT_TRUE(QDir().rename(resources, path(QStringLiteral("Elsewhere"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), resources));
 
-    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}, false); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::notOurBundle);
     EXPECT_EQ(stackFolderEntries(), QStringList{QStringLiteral("Work.app")});
@@ -291,7 +270,7 @@ TEST_F(StackEditingTest, AStackThatFailsItsSignatureIsNeitherEditedNorResigned)
             const QString bundle = make(QStringLiteral("Work"));
             c.apply(bundle);
 
-            const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({name, QStringLiteral("#112233")}, bundle, {}); });
+            const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({name, QStringLiteral("#112233")}, bundle, {}, false); });
 
             ASSERT_TRUE(error) << label.toStdString();
             EXPECT_EQ(error->kind(), Kind::notOurBundle) << label.toStdString();
@@ -308,10 +287,11 @@ TEST_F(StackEditingTest, WhenTheOldNameIsTakenMeanwhileTheStackKeepsTheNewOne)
     const QString bundle = make(QStringLiteral("Work"));
     const QString identifier = info(bundle).value(QStringLiteral("CFBundleIdentifier")).toString();
     // Signing fails after something took the old name, so the name cannot be put back.
-    useCodesign("#!/bin/sh\nmkdir '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
+    BundleFixture::useCodesignScript(path(QStringLiteral("Tools/Umbel.app")),
+                                     "#!/bin/sh\nmkdir '" + QFile::encodeName(bundle) + "'\necho 'no signing today' >&2\nexit 1\n");
     CapturingLog log;
 
-    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}); });
+    const auto error = cloneErrorOf([&] { StackEditing::applyIdentity({QStringLiteral("Play"), stackColor}, bundle, {}, false); });
 
     ASSERT_TRUE(error);
     ASSERT_EQ(error->kind(), Kind::renamedOnly);

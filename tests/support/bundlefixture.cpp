@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/bundlefixture.h"
 
+#include "platform/mainbundle.h"
 #include "platform/plistcodec.h"
+#include "support/testhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,16 @@ bool copyTree(const QString &from, const QString &to)
 {
     QDir().mkpath(QFileInfo(to).path());
     return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+}
+
+void useCodesignScript(const QString &path, const QByteArray &script)
+{
+    const QString tools = make(path);
+    const QString codesign = tools + QStringLiteral("/Contents/Helpers/codesign");
+    writeFile(codesign, script);
+    QFile::setPermissions(codesign, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(buildHelper(QStringLiteral("iconutil")), tools + QStringLiteral("/Contents/Helpers/iconutil"));
+    MainBundle::setPathForTesting(tools);
 }
 
 } // namespace BundleFixture

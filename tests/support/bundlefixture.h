@@ -15,4 +15,8 @@ bool copyTree(const QString &from, const QString &to);
 /** Writes bytes to a file, creating its folders. */
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+/** Makes a bundle at `path` whose helpers stand in for the system tools, with this codesign
+ *  script and the build tree's iconutil, and makes it the main bundle, whose helpers every
+ *  bundle write runs. */
+void useCodesignScript(const QString &path, const QByteArray &script);
 } // namespace BundleFixture

@@ -36,12 +36,13 @@ protected:
     /** Opens the editor and waits until the name field has the keyboard. */
     QWidget *present(const EditorMode &mode, const StackIdentity &initial, bool running = true)
     {
-        editor.present(mode, initial, {}, running, [this](StackEditorForm::Submission submission) -> QCoro::Task<> {
-            submissions.append(submission);
-            if (failure)
-                throw *failure;
-            co_return;
-        });
+        editor.present(mode, initial, {}, {.pinned = false, .running = running},
+                       [this](StackEditorForm::Submission submission) -> QCoro::Task<> {
+                           submissions.append(submission);
+                           if (failure)
+                               throw *failure;
+                           co_return;
+                       });
         QWidget *window = editor.window();
         EXPECT_TRUE(window && QTest::qWaitForWindowActive(window, patienceMs));
         EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == QStringLiteral("Name"); }, patienceMs));

@@ -37,6 +37,8 @@ protected:
             window.emplace(catalog, StackManagerActions{[this] { calls.append(QStringLiteral("new")); },
                                                         [this](const QString &bundle) {
                                                             calls.append(QStringLiteral("edit ") + bundle);
+                                                            if (editing)
+                                                                editing(bundle);
                                                         },
                                                         [this] { calls.append(QStringLiteral("welcome")); }});
         }
@@ -119,8 +121,18 @@ protected:
         return texts;
     }
 
+    /** With UMBEL_SCREENSHOT_DIR set, the window as it looks now, for a person to look at. */
+    void keepScreenshot(const QString &name)
+    {
+        if (const QString folder = qEnvironmentVariable("UMBEL_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            EXPECT_TRUE(window->grab().save(Paths::join(folder, name)));
+        }
+    }
+
     std::optional<StackManagerWindow> window;
     QStringList calls;
+    /** What the edit action does besides being recorded, as the editor would after Save. */
+    std::function<void(const QString &)> editing;
 };
 
 TEST_F(StackManagerWindowTest, ShowsEveryStackWithWhatItHoldsAndOnlyTheControlsItAllows)
@@ -337,6 +349,51 @@ TEST_F(StackManagerWindowTest, WhileTheStackTakesItsTimeToQuitTheListWaitsAndSay
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(signalThatEnded(*running), SIGKILL);
     EXPECT_FALSE(Paths::exists(work));
+}
+
+TEST_F(StackManagerWindowTest, WhileAnEditRewritesTheStackTheListWaitsAndThenTheFocusFollowsTheRename)
+{
+    const QString work = makeEditableStack(QStringLiteral("Work"));
+    const QString alpha = makeStack(QStringLiteral("Alpha"));
+    const QString charlie = makeStack(QStringLiteral("Charlie"));
+    holdSigning();
+    std::optional<QCoro::Task<>> edit;
+    editing = [&](const QString &bundle) {
+        edit.emplace(catalog.edit(listed(bundle), {QStringLiteral("Beta"), QStringLiteral("#445566")}));
+    };
+    present();
+    auto *list = window->findChild<StackManagerList *>();
+    QProgressBar *bar = window->findChild<QProgressBar *>();
+    ASSERT_TRUE(tabTo(QStringLiteral("Edit Work")));
+    press(Qt::Key_Return);
+
+    // The window answers while the bundle is being signed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signingWaits(); }, patienceMs));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_TRUE(bar->isVisible());
+    QStringList said;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            said.append(label->text());
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("Changing a stack…"))) << said.join(u'|').toStdString();
+    keepScreenshot(QStringLiteral("manager-busy.png"));
+    releaseSigning();
+
+    // Renamed "Beta", the stack's row moves between Alpha and Charlie, and the focus with it.
+    const QString beta = Paths::join(stacks, QStringLiteral("Beta.app"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catalog.isBusy() && rowView(beta) != nullptr; }, patienceMs));
+    EXPECT_EQ(rowView(work), nullptr);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(accessibleName(focused()), QStringLiteral("Edit Beta"));
+    EXPECT_TRUE(rowView(beta)->isAncestorOf(focused()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowView(alpha)->y() < rowView(beta)->y() && rowView(beta)->y() < rowView(charlie)->y(); },
+                                patienceMs));
+    keepScreenshot(QStringLiteral("manager-renamed.png"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(accessibleName(focused()), QStringLiteral("Delete Beta")) << "Tab goes on from the renamed row";
 }
 
 TEST_F(StackManagerWindowTest, AStackThatVanishesOrChangesOnDiskLeavesTheList)

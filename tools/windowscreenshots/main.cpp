@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     for (const QString &sample : SampleApps::makeMany(Paths::join(home.path(), QStringLiteral("Apps")), 4))
         icons.append(StackStore::icon(sample));
     StackEditorWindow editor;
-    editor.present(EditorMode::create(), {QString(), QStringLiteral("#3B82F6")}, icons, true,
+    editor.present(EditorMode::create(), {QString(), QStringLiteral("#3B82F6")}, icons, {.pinned = false, .running = true},
                    [](StackEditorForm::Submission) -> QCoro::Task<> { co_return; });
     if (auto *name = editor.window()->findChild<QLineEdit *>()) {
         name->setFocus();
