@@ -105,14 +105,16 @@ class Resolver {
 public:
     enum class ThemeIcons { drawn, left };
 
-    /** `existing` are the live entries the stored ones were made from, in the same order;
-     *  `folders` may be null when no stored entry is a desktop entry. Theme icons `left`
-     *  are not drawn but listed in the resolution. */
-    Resolver(const QList<StackEntry> &existing, double iconScale, ApplicationFolders *folders,
-             ThemeIcons themeIcons = ThemeIcons::drawn)
+    /** `existing` are the live entries the stored ones were made from, in the same order,
+     *  when `folders` had the generation `existingFolders`; `folders` may be null when no
+     *  stored entry is a desktop entry. Theme icons `left` are not drawn but listed in the
+     *  resolution. */
+    Resolver(const QList<StackEntry> &existing, std::optional<quint64> existingFolders, double iconScale,
+             ApplicationFolders *folders, ThemeIcons themeIcons = ThemeIcons::drawn)
         : m_existing(existing)
         , m_iconScale(iconScale)
         , m_folders(folders)
+        , m_foldersAsBefore(folders != nullptr && existingFolders && folders->generation() == existingFolders)
         , m_themeIcons(themeIcons)
     {
     }
@@ -185,7 +187,10 @@ private:
      *  it, or desktop menus would not show it. */
     StackEntry resolveDesktopEntry(const StoredEntry &stored, const StackEntry *old, Resolution &result)
     {
-        const QString found = m_folders->find(stored.desktopId);
+        // Folders that answer as before hold a shown entry where it was: the lookup's hash
+        // probe would cost a refresh more than the entry's one stat.
+        const bool whereItWas = m_foldersAsBefore && old != nullptr && !old->isMissing && old->desktopId == stored.desktopId;
+        const QString found = whereItWas ? old->path : m_folders->find(stored.desktopId);
         if (found.isEmpty()) {
             if (old != nullptr && old->isMissing && old->path == stored.path)
                 return *old;
@@ -264,6 +269,7 @@ private:
     const QList<StackEntry> &m_existing;
     const double m_iconScale;
     ApplicationFolders *const m_folders;
+    const bool m_foldersAsBefore;
     const ThemeIcons m_themeIcons;
     /** A desktop entry whose file is to be read, where it waits in the resolved list. */
     struct ReadDue {
@@ -369,8 +375,9 @@ void StackStore::load()
         m_unreadableEntries = data;
     // Theme icons are looked up one by one on this thread: only those a panel shows at once
     // are drawn before its first frame (drawThemedIcons), the rest after it.
-    Resolution resolution = Resolver({}, m_iconScale, foldersFor(stored.entries), Resolver::ThemeIcons::left)
-                                .resolve(stored.entries);
+    ApplicationFolders *const folders = foldersFor(stored.entries);
+    Resolution resolution = Resolver({}, std::nullopt, m_iconScale, folders, Resolver::ThemeIcons::left).resolve(stored.entries);
+    m_entriesFolders = folders != nullptr ? folders->generation() : std::nullopt;
     m_themedIconsDue = std::move(resolution.themedIconsDue);
     if (!m_themedIconsDue.isEmpty())
         m_themedIconBatch.start();
@@ -525,7 +532,9 @@ void StackStore::restoreOrder(const QList<QUuid> &ids)
 void StackStore::refresh()
 {
     const QList<StoredEntry> stored = storedList();
-    Resolution resolution = Resolver(m_entries, m_iconScale, foldersFor(stored)).resolve(stored);
+    ApplicationFolders *const folders = foldersFor(stored);
+    Resolution resolution = Resolver(m_entries, m_entriesFolders, m_iconScale, folders).resolve(stored);
+    m_entriesFolders = folders != nullptr ? folders->generation() : std::nullopt;
     m_bookmarks = std::move(resolution.bookmarks);
     if (resolution.entries != m_entries) {
         setEntries(std::move(resolution.entries));

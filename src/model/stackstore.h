@@ -208,6 +208,8 @@ private:
     std::optional<StackLayout> m_openLayout;
     QHash<QUuid, QByteArray> m_bookmarks;
     std::unique_ptr<ApplicationFolders> m_applicationFolders;
+    /** The applications folders' generation when the entries were last resolved. */
+    std::optional<quint64> m_entriesFolders;
     bool m_folderChangePending = false;
     /** The stored list as loaded, while some of it could not be read and is not yet kept
      *  aside; invalid otherwise. */

@@ -18,8 +18,10 @@ QString ApplicationFolders::find(const QString &id)
 {
     if (const auto known = m_found.constFind(id); known != m_found.constEnd())
         return *known;
-    if (!m_watching)
+    if (!m_watching) {
+        m_forgetful = true;
         return DesktopApps::find(id);
+    }
     const QString found = DesktopApps::find(id, m_folders);
     m_found.insert(id, found);
     // An entry in a subfolder changes there, unseen by the watch on its applications folder.
@@ -27,10 +29,19 @@ QString ApplicationFolders::find(const QString &id)
         !folder.isEmpty() && !m_watched.contains(folder)) {
         if (m_watcher.addPath(folder))
             m_watched.insert(folder);
-        else
+        else {
             m_found.remove(id);
+            m_forgetful = true;
+        }
     }
     return found;
+}
+
+std::optional<quint64> ApplicationFolders::generation() const
+{
+    if (!m_watching || m_forgetful)
+        return std::nullopt;
+    return m_generation;
 }
 
 void ApplicationFolders::watch()
@@ -61,6 +72,8 @@ void ApplicationFolders::watch()
 void ApplicationFolders::forget()
 {
     m_found.clear();
+    m_forgetful = false;
+    ++m_generation;
     // The folders themselves may have come or gone.
     const QStringList watched = m_watcher.directories();
     if (!watched.isEmpty())
