@@ -21,22 +21,15 @@ TEST_F(StackCatalogCreateTest, EventLoopRunsWhileTheNewBundleIsWritten)
     catalog.reload();
     holdSigning();
     const QString games = Paths::join(stacks, QStringLiteral("Games.app"));
-    // Only a running event loop lets the signing go on.
     bool signingSeen = false;
     bool busyWhileSigning = false;
     bool lockedWhileSigning = false;
-    QTimer release;
-    release.setInterval(20);
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (!signingWaits())
-            return;
+    releaseSigningWhenItWaits([&] {
         signingSeen = true;
         busyWhileSigning = catalog.isBusy();
         lockedWhileSigning = !lockIsFree(games);
         EXPECT_FALSE(Paths::exists(games)) << "installed only once signed";
-        releaseSigning();
     });
-    release.start();
     QSignalSpy busy(&catalog, &StackCatalog::isBusyChanged);
     QString made;
 

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,6 +187,20 @@ protected:
     void holdSigning() { m_heldSigning.emplace(home()); }
     bool signingWaits() const { return m_heldSigning && m_heldSigning->waits(); }
     void releaseSigning() const { m_heldSigning->release(); }
+    /** Once a write waits in its signing step, runs `look` and lets the signing go on: only a
+     *  running event loop gets there. */
+    void releaseSigningWhenItWaits(std::function<void()> look)
+    {
+        m_release.setInterval(20);
+        QObject::connect(&m_release, &QTimer::timeout, [this, look = std::move(look)] {
+            if (!signingWaits())
+                return;
+            m_release.stop();
+            look();
+            releaseSigning();
+        });
+        m_release.start();
+    }
 
     QString stacks;
     QString base;
@@ -194,4 +209,5 @@ protected:
 
 private:
     std::optional<HeldSigning> m_heldSigning;
+    QTimer m_release;
 };
