@@ -6,7 +6,6 @@
 
 #include "bundles/bundleinfo.h"
 #include "bundles/stackcatalog.h"
-#include "bundles/stackcloner.h"
 #include "bundles/stackediting.h"
 #include "dock/dockiconcontroller.h"
 #include "model/cloneerror.h"
@@ -97,7 +96,10 @@ void AppDelegate::newStack()
 
 QCoro::Task<> AppDelegate::createStack(QPointer<AppDelegate> self, StackEditorForm::Submission submission)
 {
-    const QString bundle = StackCloner::create(submission.identity);
+    if (!self)
+        co_return;
+    // Through the catalog, so that the manager shows it busy and reads no half-written bundle.
+    const QString bundle = co_await self->m_catalog->create(submission.identity);
     if (submission.keepInDock)
         keepInDock(bundle);
     if (self) {
@@ -105,7 +107,6 @@ QCoro::Task<> AppDelegate::createStack(QPointer<AppDelegate> self, StackEditorFo
         self->open(bundle, false, {LaunchFlag::quiet});
         self->m_catalog->reload();
     }
-    co_return;
 }
 
 void AppDelegate::editStack()

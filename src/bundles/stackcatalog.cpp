@@ -221,8 +221,8 @@ void StackCatalog::runningAppsChanged(const QSet<QString> &now)
 
 void StackCatalog::reloadWhenIdle()
 {
-    // Read in the middle of an edit or a deletion, the list would meet a bundle halfway
-    // through being moved or rewritten.
+    // Read in the middle of a creation, an edit or a deletion, the list would meet a bundle
+    // halfway through being moved or written.
     if (m_isBusy) {
         m_reloadWhenIdle = true;
         return;
@@ -235,6 +235,12 @@ void StackCatalog::open(const StackInfo &info)
     if (RunningApps::app(info.path))
         return;
     launch(info.path, {});
+}
+
+QCoro::Task<QString> StackCatalog::create(StackIdentity identity)
+{
+    const BusyScope busy(*this);
+    co_return co_await StackCloner::createInBackground(std::move(identity));
 }
 
 QCoro::Task<> StackCatalog::edit(StackInfo info, StackIdentity identity)

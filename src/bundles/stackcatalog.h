@@ -20,10 +20,10 @@
 class RunningAppsWatcher;
 class StackLock;
 
-/** Every stack on the machine, as the manager shows them, and the operations on one: open,
- *  edit, delete. Editing or deleting a stack that may run in another process takes its bundle
- *  lock, checks that the bundle is still the one listed, quits the stack (politely, then by
- *  force) and starts it again quietly afterwards when it ran. Every assignment of an
+/** Every stack on the machine, as the manager shows them, and the operations on one: create,
+ *  open, edit, delete. Editing or deleting a stack that may run in another process takes its
+ *  bundle lock, checks that the bundle is still the one listed, quits the stack (politely,
+ *  then by force) and starts it again quietly afterwards when it ran. Every assignment of an
  *  observable property emits its change signal, also when the value did not change. Main
  *  thread only; the catalog must outlive the operations it runs. */
 class StackCatalog final : public QObject {
@@ -45,7 +45,7 @@ public:
     const QSet<QString> &renamePending() const { return m_renamePending; }
     /** Canonical bundle paths of every running application. */
     const QSet<QString> &running() const { return m_running; }
-    /** An edit or a deletion is in progress. */
+    /** A creation, an edit or a deletion is in progress. */
     bool isBusy() const { return m_isBusy; }
 
     /** Called just before this program's own bundle goes to the Trash. */
@@ -55,13 +55,18 @@ public:
 
     /** Rebuilds every list from the disk, the Dock and the running applications. */
     void reload();
-    /** Follows running applications, reloading when a stack starts or quits (once an edit or
-     *  a deletion has ended, while one runs); nothing while already following. */
+    /** Follows running applications, reloading when a stack starts or quits (once a creation,
+     *  an edit or a deletion has ended, while one runs); nothing while already following. */
     void startObserving();
     /** Stops following; the manager does so when it closes. */
     void stopObserving();
     bool isObserving() const { return m_runningWatcher != nullptr; }
 
+    /** Makes a new stack as StackCloner::create() does and answers its path; the bundle is
+     *  written on the bundle work queue while the event loop runs, and the catalog is busy
+     *  until it is. Throws like edit(); reading the list again is left to the caller, who may
+     *  pin or start the new stack first. */
+    QCoro::Task<QString> create(StackIdentity identity);
     /** Starts the stack unless it runs; a failure is logged. */
     void open(const StackInfo &info);
     /** Gives the stack a new name and colour. The bundle is rewritten on the bundle work queue

@@ -23,6 +23,7 @@
 #include "platform/toolrunner.h"
 #include "platform/treecopy.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -242,7 +243,18 @@ QSet<QString> siblingBundleIDs(const QString &folder)
     return ids;
 }
 
-QString create(const StackIdentity &identity)
+namespace {
+
+/** A new stack checked and locked where the caller is; `write` makes it and must run on
+ *  workQueue(). The caller keeps `lock` until the write has ended, on its own thread, so the
+ *  new stack never starts to find its bundle still locked. */
+struct PreparedCreation {
+    QString target;
+    std::unique_ptr<StackLock> lock;
+    std::function<void()> write;
+};
+
+PreparedCreation prepareCreation(const StackIdentity &identity)
 {
     const QString name = validatedName(identity.name, true);
     const QString folder = StackIdentity::stacksFolder();
@@ -256,14 +268,30 @@ QString create(const StackIdentity &identity)
     if (!lock)
         throw CloneError::tool(QStringLiteral("Creating the stack"),
                                QStringLiteral("another process is working on \u201C%1\u201D").arg(name));
-    workQueue().sync([&] {
-        const QString bundleID = drawBundleID(name, siblingBundleIDs(folder));
-        const StackIdentity validated{name, identity.colorHex};
+    const StackIdentity validated{name, identity.colorHex};
+    auto write = [target, folder, validated] {
+        const QString bundleID = drawBundleID(validated.name, siblingBundleIDs(folder));
         rewrite(target, MainBundle::path(), {.mustBeNew = true, .fromRunningApp = std::nullopt}, [&](const QString &staged) {
             apply(validated, staged, Paths::baseName(target), bundleID, {});
         });
-    });
-    return target;
+    };
+    return {target, std::move(lock), std::move(write)};
+}
+
+} // namespace
+
+QString create(const StackIdentity &identity)
+{
+    const PreparedCreation creation = prepareCreation(identity);
+    workQueue().sync(creation.write);
+    return creation.target;
+}
+
+QCoro::Task<QString> createInBackground(StackIdentity identity)
+{
+    const PreparedCreation creation = prepareCreation(identity);
+    co_await workQueue().run(creation.write);
+    co_return creation.target;
 }
 
 } // namespace StackCloner

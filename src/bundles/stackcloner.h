@@ -3,6 +3,7 @@
 
 #include "model/stackidentity.h"
 
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QList>
 #include <QSet>
@@ -20,8 +21,13 @@ namespace StackCloner {
 /** The queue every bundle write of this process runs on, one at a time. */
 SerialQueue &workQueue();
 
-/** A new stack made from the running program's bundle; returns its path. */
+/** A new stack made from the running program's bundle; returns its path. The name is checked
+ *  and the new bundle's lock taken on the caller's thread, which then waits for the bundle
+ *  work queue to copy, edit and sign it. */
 QString create(const StackIdentity &identity);
+/** create(), whose writing the caller awaits instead of waiting for it: the caller's event
+ *  loop runs while the bundle is copied, edited and signed. Failures arrive as from create(). */
+QCoro::Task<QString> createInBackground(StackIdentity identity);
 /** The name rules; the cleaned name, or CloneError::invalidName / reservedName. */
 QString validatedName(const QString &name, bool forFile);
 /** <stacks folder>/<name>.app when something exists there. */

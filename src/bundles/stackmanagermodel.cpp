@@ -47,7 +47,7 @@ QString StackManagerModel::busyText() const
 {
     if (!m_catalog.isBusy())
         return {};
-    // Edits come from the editor, which tells the user about them itself.
+    // Creations and edits come from the editor, which tells the user about them itself.
     if (!m_deleting)
         return QStringLiteral("Changing a stack\u2026");
     return QStringLiteral("Deleting \u201C") + *m_deleting + QStringLiteral("\u201D\u2026");

@@ -14,16 +14,20 @@
 #include "platform/processtable.h"
 #include "support/capturinglog.h"
 #include "support/fakeplank.h"
+#include "support/heldsigning.h"
 #include "support/privatebushome.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,8 +123,22 @@ TEST_F(AppDelegateEditingTest, ANewStackIsMadeKeptInTheDockAndStartedQuietly)
 {
     FakePlank plank;
     ASSERT_TRUE(plank.ready());
-    start(buildBundle()).newStack();
+    AppDelegate &app = start(buildBundle());
+    const HeldSigning signing(home());
+    app.newStack();
     submitName(QStringLiteral("Games"));
+
+    // The editor and the manager's catalog answer, busy, while the new bundle is being signed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    ASSERT_NE(delegate->editorWindow(), nullptr);
+    const auto buttons = delegate->editorWindow()->findChildren<QPushButton *>();
+    const auto cancel = std::find_if(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) {
+        return button->accessibleName() == QStringLiteral("Cancel");
+    });
+    ASSERT_NE(cancel, buttons.cend());
+    EXPECT_FALSE((*cancel)->isEnabled());
+    EXPECT_TRUE(delegate->catalog().isBusy());
+    signing.release();
     ASSERT_TRUE(editorCloses());
 
     const QString games = Paths::canonical(stack(QStringLiteral("Games")));

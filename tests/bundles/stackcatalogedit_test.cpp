@@ -148,17 +148,8 @@ TEST_F(StackCatalogEditTest, EventLoopRunsWhileTheBundleIsRewritten)
     const QString bundle = makeEditableStack(QStringLiteral("Work"));
     catalog.reload();
     holdSigning();
-    // Only a running event loop lets the signing go on.
     bool busyWhileSigning = false;
-    QTimer release;
-    release.setInterval(20);
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (!signingWaits())
-            return;
-        busyWhileSigning = catalog.isBusy();
-        releaseSigning();
-    });
-    release.start();
+    releaseSigningWhenItWaits([&] { busyWhileSigning = catalog.isBusy(); });
 
     EXPECT_EQ(failureOf(catalog.edit(listed(bundle), {QStringLiteral("Tools"), QStringLiteral("#445566")})), QString());
 

@@ -22,6 +22,7 @@
 #include "support/capturinglog.h"
 #include "support/childprocess.h"
 #include "support/desktoptrash.h"
+#include "support/heldsigning.h"
 #include "support/taskfailure.h"
 #include "support/testhome.h"
 
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -180,31 +183,31 @@ protected:
     }
     static bool lockIsFree(const QString &bundle) { return StackLock::tryAcquire(bundle) != nullptr; }
 
-    /** Every bundle write from now on waits in its signing step until releaseSigning(), then
-     *  signs as usual. The signing tool gives up after five seconds: whatever should have
-     *  released it never ran. */
-    void holdSigning() const
+    /** Every bundle write from now on waits in its signing step until releaseSigning(). */
+    void holdSigning() { m_heldSigning.emplace(home()); }
+    bool signingWaits() const { return m_heldSigning && m_heldSigning->waits(); }
+    void releaseSigning() const { m_heldSigning->release(); }
+    /** Once a write waits in its signing step, runs `look` and lets the signing go on: only a
+     *  running event loop gets there. */
+    void releaseSigningWhenItWaits(std::function<void()> look)
     {
-        const QByteArray script = "#!/bin/sh\ntouch '" + QFile::encodeName(path(signingStarted)) + "'\ni=0\n"
-                                  "while [ ! -e '" + QFile::encodeName(path(signingReleased)) + "' ]; do\n"
-                                  "  i=$((i + 1))\n"
-                                  "  if [ $i -gt 100 ]; then echo 'nothing released the signing' >&2; exit 1; fi\n"
-                                  "  sleep 0.05\n"
-                                  "done\n"
-                                  "exec '" + QFile::encodeName(buildHelper(QStringLiteral("codesign"))) + "' \"$@\"\n";
-        BundleFixture::useCodesignScript(path(QStringLiteral("Signer.app")), script);
+        m_release.setInterval(20);
+        QObject::connect(&m_release, &QTimer::timeout, [this, look = std::move(look)] {
+            if (!signingWaits())
+                return;
+            m_release.stop();
+            look();
+            releaseSigning();
+        });
+        m_release.start();
     }
-    bool signingWaits() const
-    {
-        return QFile::exists(path(signingStarted)) && !QFile::exists(path(signingReleased));
-    }
-    void releaseSigning() const { BundleFixture::writeFile(path(signingReleased), {}); }
-
-    inline static const QString signingStarted = QStringLiteral("signing-started");
-    inline static const QString signingReleased = QStringLiteral("signing-released");
 
     QString stacks;
     QString base;
     Defaults dock{QStringLiteral("com.apple.dock")};
     StackCatalog catalog;
+
+private:
+    std::optional<HeldSigning> m_heldSigning;
+    QTimer m_release;
 };

@@ -50,12 +50,15 @@ bool copyTree(const QString &from, const QString &to)
 
 void useCodesignScript(const QString &path, const QByteArray &script)
 {
-    const QString tools = make(path);
-    const QString codesign = tools + QStringLiteral("/Contents/Helpers/codesign");
+    copyTree(buildBundle(), path);
+    const QString codesign = path + QStringLiteral("/Contents/Helpers/codesign");
+    // Removed first: writing through a link would change the build tree's own helper.
+    QFile::remove(codesign);
     writeFile(codesign, script);
     QFile::setPermissions(codesign, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::link(buildHelper(QStringLiteral("iconutil")), tools + QStringLiteral("/Contents/Helpers/iconutil"));
-    MainBundle::setPathForTesting(tools);
+    // Sealed again, so that the copy can also be the source of a new stack.
+    QProcess::execute(buildHelper(QStringLiteral("codesign")), {QStringLiteral("--force"), QStringLiteral("--sign"), QStringLiteral("-"), path});
+    MainBundle::setPathForTesting(path);
 }
 
 } // namespace BundleFixture

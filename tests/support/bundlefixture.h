@@ -15,8 +15,8 @@ bool copyTree(const QString &from, const QString &to);
 /** Writes bytes to a file, creating its folders. */
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
-/** Makes a bundle at `path` whose helpers stand in for the system tools, with this codesign
- *  script and the build tree's iconutil, and makes it the main bundle, whose helpers every
- *  bundle write runs. */
+/** Copies the build-tree bundle to `path` with this codesign script as its helper, signs the
+ *  copy ad hoc with the build tree's codesign, and makes it the main bundle, whose helpers
+ *  every bundle write runs and which new stacks are copied from. */
 void useCodesignScript(const QString &path, const QByteArray &script);
 } // namespace BundleFixture
