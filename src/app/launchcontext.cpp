@@ -7,7 +7,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +22,22 @@ bool sameFile(const QString &a, const QString &b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+/** The display without its screen number (":0.1" is ":0"), as the login records name it.
+ *  Plain string work: a regular expression here was the only one of a start, and compiling it
+ *  kept the expression engine's pages in every idle stack. */
+QString withoutScreenNumber(QString display)
+{
+    const qsizetype dot = display.lastIndexOf(u'.');
+    const QStringView screen = QStringView(display).mid(dot + 1);
+    if (dot >= 0 && !screen.isEmpty() && std::all_of(screen.begin(), screen.end(), [](QChar c) { return c.isDigit(); }))
+        display.truncate(dot);
+    return display;
+}
+
 QStringList graphicalLines()
 {
     QStringList lines{QStringLiteral("console")};
-    static const QRegularExpression screenNumber(QStringLiteral("\\.\\d+$"));
-    const QString display = qEnvironmentVariable("DISPLAY").remove(screenNumber);
+    const QString display = withoutScreenNumber(qEnvironmentVariable("DISPLAY"));
     if (!display.isEmpty())
         lines.append(display);
     const QString terminal = qEnvironmentVariable("XDG_VTNR");

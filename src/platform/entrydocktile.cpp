@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/entrydocktile.h"
 
+#include "platform/pngimage.h"
+
+#include <limits>
 
 EntryDockTile::EntryDockTile(ApplicationEntry entry, std::unique_ptr<LauncherEntry> launcher,
                              std::unique_ptr<DockTile> alongside)
@@ -14,10 +17,15 @@ EntryDockTile::~EntryDockTile() = default;
 
 void EntryDockTile::show(const QImage &image)
 {
-    m_image = image;
-    m_entry.writeIcon(image);
+    m_png = PngImage::encode(image);
+    m_entry.writeIcon(m_png);
     if (m_alongside)
         m_alongside->show(image);
+}
+
+QImage EntryDockTile::image() const
+{
+    return PngImage::decode(m_png, std::numeric_limits<int>::max());
 }
 
 void EntryDockTile::setBadgeCount(std::optional<int> count)

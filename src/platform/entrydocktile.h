@@ -19,12 +19,14 @@ public:
     EntryDockTile &operator=(const EntryDockTile &) = delete;
 
     void show(const QImage &image) override;
-    QImage image() const override { return m_image; }
+    /** The image decoded from the icon it wrote: an idle process keeps the few kilobytes of
+     *  PNG rather than the tile's pixels. */
+    QImage image() const override;
     void setBadgeCount(std::optional<int> count) override;
 
 private:
     ApplicationEntry m_entry;
     std::unique_ptr<LauncherEntry> m_launcher;
     std::unique_ptr<DockTile> m_alongside;
-    QImage m_image;
+    QByteArray m_png;
 };

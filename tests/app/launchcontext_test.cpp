@@ -121,8 +121,15 @@ TEST_F(LaunchContextTest, TakesTheLatestGraphicalLoginFromTheRecords)
     EXPECT_NEAR(*since, 300, 60);
 
     qunsetenv("XDG_VTNR");
-    qputenv("DISPLAY", ":5");
-    EXPECT_EQ(LaunchContext::secondsSinceGraphicalLogin(file), std::nullopt);
+    qputenv("DISPLAY", ":1.12");
+    const auto onOtherDisplay = LaunchContext::secondsSinceGraphicalLogin(file);
+    ASSERT_TRUE(onOtherDisplay) << "the screen number is not part of the display's line";
+    EXPECT_NEAR(*onOtherDisplay, 30, 60);
+    // Only a trailing screen number goes: the dots of a host name stay.
+    for (const char *display : {":5", "10.0.0.1:0", ":1.", ":1.x"}) {
+        qputenv("DISPLAY", display);
+        EXPECT_EQ(LaunchContext::secondsSinceGraphicalLogin(file), std::nullopt) << display;
+    }
     EXPECT_EQ(LaunchContext::secondsSinceGraphicalLogin(path(QStringLiteral("missing"))), std::nullopt);
 }
 

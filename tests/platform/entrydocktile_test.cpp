@@ -29,7 +29,7 @@ TEST_F(EntryDockTileTest, EveryImageBecomesTheEntrysIconAndShowsAlongside)
         QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
         image.fill(colour);
         tile.show(image);
-        EXPECT_EQ(tile.image(), image);
+        EXPECT_EQ(tile.image().convertToFormat(image.format()), image);
         EXPECT_EQ(tray->image(), image);
         EXPECT_EQ(QImage(entry.iconPath()).pixelColor(10, 10), colour);
     }
