@@ -238,15 +238,8 @@ TEST_F(ApplicationTest, ThePanelMinimisedByTheDockClosesAndOpensAtTheNextClick)
 
     // As a dock minimises the window it matched to its launcher when that is clicked again.
     session->xdotool({QStringLiteral("windowminimize"), window});
-    // The window manager lets go of a window only when its application withdrew it; one mapped
-    // again would be in the normal state instead.
-    const auto managed = [&] {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
-        xprop.waitForFinished(20000);
-        return xprop.readAllStandardOutput().contains("window state:");
-    };
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !managed(); })) << "the panel closed";
+    // One mapped again would be in the normal state instead of let go.
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !session->managed(window); })) << "the panel closed";
     EXPECT_FALSE(panelVisible());
 
     from = stack->lines().size();

@@ -82,6 +82,14 @@ protected:
         return windows.isEmpty() ? QRect() : session->windowFrame(windows.first());
     }
     bool panelVisible(const QString &desktopId) const { return !session->windowsOfClass(desktopId).isEmpty(); }
+    /** Waits for a stack the bus started to log a panel's first frame after line `from` of the
+     *  bus's log. Before it, the stack may not have seen its window mapped yet, and the
+     *  activation Qt holds back until then would undo a minimise that came meanwhile. */
+    bool shownSince(qsizetype from) const
+    {
+        static const QRegularExpression shown(QStringLiteral("^Umbel: panel: shown at "));
+        return DesktopSession::waitFor([&] { return !session->busLog().mid(from).filter(shown).isEmpty(); });
+    }
     /** The width of Plank's hover label over the icon: it grows with the name it shows. */
     int labelWidth(const QPoint &icon)
     {
@@ -172,7 +180,9 @@ TEST_F(PlankTest, AStackKeptInPlankOpensFromItsIconFollowsItsEditsAndLeavesWithI
     const QPoint icon = iconOf(*where);
     const QColor drawnAtCreation = iconColour(icon);
     // Off the icon's centre: the panel still stands over the centre, where Plank says it is.
+    qsizetype from = session->busLog().size();
     clickAt(icon + QPoint(12, 0));
+    ASSERT_TRUE(shownSince(from)) << "the stack draws the panel\n" << session->busLog().mid(from).join(u'\n').toStdString();
     ASSERT_TRUE(DesktopSession::waitFor([&] { return panelVisible(work); })) << "the panel opens";
     QRect panel;
     // The window manager may still be placing it at its first frame.
@@ -188,10 +198,20 @@ TEST_F(PlankTest, AStackKeptInPlankOpensFromItsIconFollowsItsEditsAndLeavesWithI
         << "Plank shows the stack's apps in its icon";
     keepScreenshot(QStringLiteral("plank.png"));
 
-    // Plank minimises the window that belongs to its launcher: the second click closes it.
+    // Plank minimises the window that belongs to its launcher when that window has the
+    // keyboard (it activates one that has not): the second click closes it.
+    const QString window = session->windowsOfClass(work).value(0);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return session->activeWindow() == window; })) << "the panel has the keyboard";
     clickAt(icon);
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !panelVisible(work); })) << "a second click closes it";
+    // Iconified by the window manager is not closed yet: until the stack withdraws the window,
+    // Plank would take the next click for one on a minimised window and restore that.
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !session->managed(window); })) << "a second click closes it";
+    EXPECT_FALSE(panelVisible(work));
+    // With no window left, Plank activates the stack again.
+    from = session->busLog().size();
     clickAt(icon);
+    EXPECT_TRUE(shownSince(from)) << "a third opens it again\n" << session->busLog().mid(from).join(u'\n').toStdString();
     EXPECT_TRUE(DesktopSession::waitFor([&] { return panelVisible(work); })) << "a third opens it again";
 
     // Edits need the stack to be quiet; Plank keeps running throughout.

@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -46,7 +47,9 @@ DesktopSession::DesktopSession()
     qputenv("DISPLAY", (QStringLiteral(":") + display).toUtf8());
 
     auto &bus = *m_processes.emplace_back(std::make_unique<QProcess>());
-    const QString address = startReporting(bus, QStringLiteral("exec dbus-daemon --session --nofork --print-address=3"));
+    m_busLog = m_reportFolder + QStringLiteral("/bus.log");
+    const QString address = startReporting(
+        bus, QStringLiteral("exec dbus-daemon --session --nofork --print-address=3 2>'") + m_busLog + QLatin1Char('\''));
     if (address.isEmpty()) {
         m_problem = QStringLiteral("the session bus did not start");
         return;
@@ -78,6 +81,9 @@ DesktopSession::~DesktopSession()
     }
     qputenv("DISPLAY", m_oldDisplay);
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldBus);
+    // A sanitizer's report from a program the bus started must not go unseen.
+    for (const QString &line : busLog())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 }
 
 QString DesktopSession::startReporting(QProcess &process, const QString &command)
@@ -199,7 +205,8 @@ QString DesktopSession::startPlank()
         return QStringLiteral("Plank showed no dock:\n") + logText();
     gdbus({QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-           QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"), QStringLiteral("{'QT_QPA_PLATFORM': 'xcb'}")});
+           QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"),
+           QStringLiteral("{'QT_QPA_PLATFORM': 'xcb', 'UMBEL_LOG_STDERR': '1'}")});
     return {};
 }
 
@@ -272,6 +279,27 @@ QStringList DesktopSession::windowsOfClass(const QString &windowClass) const
     const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
                                    QStringLiteral("^") + QRegularExpression::escape(windowClass) + QStringLiteral("$")});
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool DesktopSession::managed(const QString &window) const
+{
+    return XProperties::has(m_connection, window.toUInt(), "WM_STATE");
+}
+
+QString DesktopSession::activeWindow() const
+{
+    return xdotool({QStringLiteral("getactivewindow")});
+}
+
+QStringList DesktopSession::busLog() const
+{
+    QFile file(m_busLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // The last line may still be being written.
+    lines.removeLast();
+    return lines;
 }
 
 bool DesktopSession::waitFor(const std::function<bool()> &condition, int timeoutMs)

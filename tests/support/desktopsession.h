@@ -18,7 +18,8 @@ struct xcb_connection_t;
 /** A desktop of its own for a whole-process test: a virtual X server, a session bus and a
  *  window manager, so tests running side by side do not share a screen. While it lives,
  *  DISPLAY and DBUS_SESSION_BUS_ADDRESS of this process (and so of the programs it starts)
- *  point at it. */
+ *  point at it. What the bus and the programs it starts write to standard error is kept for
+ *  the test to read, and copied to the test's own when the desktop ends. */
 class DesktopSession final {
 public:
     static constexpr int width = 1280;
@@ -43,7 +44,8 @@ public:
      *  bus and shows its dock window; the reason when it did not (its log included). Its
      *  settings live in memory: the dock starts from the launcher files alone, with one
      *  launcher put there first (an app "Notes" in $XDG_DATA_HOME). The bus is told, as a
-     *  desktop session tells it, that what it starts shows on this display. */
+     *  desktop session tells it, that what it starts shows on this display; it also has the
+     *  stacks it starts log to standard error, which busLog() answers. */
     QString startPlank();
     /** Runs `gdbus call --session` with the arguments; its standard output. */
     static QString gdbus(const QStringList &arguments);
@@ -59,6 +61,13 @@ public:
     QRect windowFrame(const QString &window) const;
     /** The visible windows whose class is `windowClass`, as xdotool names them. */
     QStringList windowsOfClass(const QString &windowClass) const;
+    /** The window manager has the window (named as xdotool names it), shown or iconified. It
+     *  lets go of a window only once its application withdrew it. */
+    bool managed(const QString &window) const;
+    /** The window that has the keyboard, as xdotool names it. */
+    QString activeWindow() const;
+    /** The lines the bus and the programs it started wrote to standard error so far. */
+    QStringList busLog() const;
 
     /** Waits for the condition, looking again every 50 ms, for at most `timeoutMs`. */
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
@@ -77,6 +86,7 @@ private:
     QByteArray m_oldBus;
     QTemporaryDir m_reports;
     QString m_reportFolder;
+    QString m_busLog;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     xcb_connection_t *m_connection = nullptr;
 };
