@@ -78,8 +78,9 @@ TEST_F(StackLockTest, TheLockIsSharedWithFlockCommand)
     EXPECT_EQ(QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), lockFile(), QStringLiteral("true")}), 0);
 
     QProcess holder;
-    // -o keeps the lock in flock itself, not in the command it runs.
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), lockFile(), QStringLiteral("sleep"), QStringLiteral("30")});
+    // One process takes the lock and then becomes the sleep, so killing it
+    // leaves no child behind that still shares the locked file for a moment.
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$0\" && flock 9 && exec sleep 30"), lockFile()});
     ASSERT_TRUE(holder.waitForStarted());
     QElapsedTimer wait;
     wait.start();
