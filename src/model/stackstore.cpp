@@ -122,17 +122,37 @@ public:
     Resolution resolve(const QList<StoredEntry> &stored)
     {
         Resolution result;
-        result.entries.reserve(stored.size());
         QSet<QUuid> seen;
         seen.reserve(stored.size());
+        // Entries as they were are not copied one by one: while every entry so far is as
+        // before, the list is the existing one, shared.
+        qsizetype resolved = 0;
+        bool asBefore = true;
         for (const StoredEntry &entry : stored) {
             if (seen.contains(entry.id))
                 continue;
             seen.insert(entry.id);
-            result.entries.append(resolveOne(entry, result));
+            // A refresh stores the live list as it is, so each entry's old self is at its own place.
+            const StackEntry *old = resolved < m_existing.size() && m_existing[resolved].id == entry.id
+                ? &m_existing[resolved]
+                : nullptr;
+            std::optional<StackEntry> changed = resolveOne(entry, old, resolved, result);
+            if (asBefore && changed) {
+                asBefore = false;
+                result.entries = m_existing.first(resolved);
+                result.entries.reserve(stored.size());
+            }
+            if (!asBefore)
+                result.entries.append(changed ? std::move(*changed) : *old);
+            ++resolved;
         }
-        readDesktopEntries(result.entries);
-        drawIcons(result.entries);
+        if (asBefore)
+            result.entries = resolved == m_existing.size() ? m_existing : m_existing.first(resolved);
+        // Nothing due leaves a shared list unshared: data() would copy it.
+        if (!m_readsDue.isEmpty())
+            readDesktopEntries(result.entries);
+        if (!m_iconsDue.isEmpty() || !m_themedIconsDue.isEmpty())
+            drawIcons(result.entries);
         if (m_themeIcons == ThemeIcons::left) {
             for (const auto &[index, icon] : std::as_const(m_themedIconsDue))
                 result.themedIconsDue.insert(result.entries[index].id, icon);
@@ -141,13 +161,12 @@ public:
     }
 
 private:
-    StackEntry resolveOne(const StoredEntry &stored, Resolution &result)
+    /** The entry that goes to `index` of the resolved list; nothing when it is `old` as it was. */
+    std::optional<StackEntry> resolveOne(const StoredEntry &stored, const StackEntry *old, qsizetype index,
+                                         Resolution &result)
     {
-        // A refresh stores the live list as it is, so each entry's old self is at its own place.
-        const qsizetype at = result.entries.size();
-        const StackEntry *old = at < m_existing.size() && m_existing[at].id == stored.id ? &m_existing[at] : nullptr;
         if (!stored.desktopId.isEmpty())
-            return resolveDesktopEntry(stored, old, result);
+            return resolveDesktopEntry(stored, old, index, result);
         QString url = stored.path;
         std::optional<QByteArray> bookmark = stored.bookmark;
         bool resolved = false;
@@ -175,17 +194,18 @@ private:
             || !(resolved ? ApplicationBundle::isResolvedApplication(url) : ApplicationBundle::isApplication(url));
         const std::optional<QDateTime> modified = missing ? std::nullopt : modificationDate(stamp);
         if (old != nullptr && old->path == url && old->isMissing == missing && old->modified == modified)
-            return *old;
+            return std::nullopt;
         if (missing)
-            return {stored.id, url, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt};
+            return StackEntry{stored.id, url, stored.name, MissingAppIcon::image(m_iconScale), true, std::nullopt};
         // Drawn with the others afterwards (drawIcons).
-        m_iconsDue.append(result.entries.size());
-        return {stored.id, url, displayName(url), QImage(), false, modified};
+        m_iconsDue.append(index);
+        return StackEntry{stored.id, url, displayName(url), QImage(), false, modified};
     }
 
     /** Found by its id wherever it is installed now; missing when no applications folder has
      *  it, or desktop menus would not show it. */
-    StackEntry resolveDesktopEntry(const StoredEntry &stored, const StackEntry *old, Resolution &result)
+    std::optional<StackEntry> resolveDesktopEntry(const StoredEntry &stored, const StackEntry *old, qsizetype index,
+                                                  Resolution &result)
     {
         // Folders that answer as before hold a shown entry where it was: the lookup's hash
         // probe would cost a refresh more than the entry's one stat.
@@ -193,7 +213,7 @@ private:
         const QString found = whereItWas ? old->path : m_folders->find(stored.desktopId);
         if (found.isEmpty()) {
             if (old != nullptr && old->isMissing && old->path == stored.path)
-                return *old;
+                return std::nullopt;
             return missingEntry(stored, stored.path);
         }
         if (found != stored.path)
@@ -201,10 +221,10 @@ private:
         const auto stamp = FileStamp::of(found);
         const std::optional<QDateTime> modified = modificationDate(stamp);
         if (old != nullptr && stamp && !old->isMissing && old->path == found && old->modified == modified)
-            return *old;
+            return std::nullopt;
         // Read with the others afterwards (readDesktopEntries).
-        m_readsDue.append({result.entries.size(), stored});
-        return {stored.id, found, stored.name, QImage(), false, modified, stored.desktopId};
+        m_readsDue.append({index, stored});
+        return StackEntry{stored.id, found, stored.name, QImage(), false, modified, stored.desktopId};
     }
 
     /** Reads the entries resolveDesktopEntry left due, and draws the icons that are image

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/filestamp.h"
 
-#include <QFile>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +36,12 @@ std::optional<FileStamp> stampAt(int folder, const char *path, int flags)
 
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
-    return stampAt(AT_FDCWD, QFile::encodeName(path).constData(), 0);
+    // A refresh stamps every entry: the name is encoded on the stack, not the heap. It is
+    // what QFile::encodeName gives here, UTF-8.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QVarLengthArray<char, 1024> name(utf8.requiredSpace(path.size()) + 1);
+    *utf8.appendToBuffer(name.data(), path) = '\0';
+    return stampAt(AT_FDCWD, name.constData(), 0);
 }
 
 std::optional<FileStamp> FileStamp::ofOpen(int descriptor)

@@ -406,12 +406,15 @@ TEST_F(StackStoreTest, RefreshOfUnchangedAppsReloadsNoIconAndWritesNothing)
 
 TEST_F(StackStoreTest, RefreshReloadsOnlyWhatChangedAndSavesIt)
 {
+    // Z, unchanged before the first change, is kept as it was.
+    const QString z = app(QStringLiteral("Apps/Z.app"));
     const QString a = app(QStringLiteral("Apps/A.app"));
     const QString b = app(QStringLiteral("Apps/B.app"));
     const QString c = app(QStringLiteral("Apps/C.app"));
     auto store = open();
-    store->add({a, b, c});
-    const QUuid bId = store->entries()[1].id;
+    store->add({z, a, b, c});
+    const StackEntry unchanged = store->entries()[0];
+    const QUuid bId = store->entries()[2].id;
 
     // A changed on disk, B moved, C deleted.
     const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
@@ -425,11 +428,12 @@ TEST_F(StackStoreTest, RefreshReloadsOnlyWhatChangedAndSavesIt)
     store->refresh();
     EXPECT_EQ(FileIcons::loadCount(), loads + 2); // A and B; C gets the missing icon
     EXPECT_NE(stamp(), saved);
-    EXPECT_EQ(urls(*store), (QStringList{a, movedB, c}));
-    EXPECT_EQ(store->entries()[1].id, bId);
-    EXPECT_TRUE(store->entries()[2].isMissing);
-    EXPECT_EQ(store->entries()[2].name, QStringLiteral("C"));
-    EXPECT_EQ(StackStore::storedPaths(domain), (QStringList{a, movedB, c}));
+    EXPECT_EQ(urls(*store), (QStringList{z, a, movedB, c}));
+    EXPECT_EQ(store->entries()[0], unchanged);
+    EXPECT_EQ(store->entries()[2].id, bId);
+    EXPECT_TRUE(store->entries()[3].isMissing);
+    EXPECT_EQ(store->entries()[3].name, QStringLiteral("C"));
+    EXPECT_EQ(StackStore::storedPaths(domain), (QStringList{z, a, movedB, c}));
 }
 
 TEST_F(StackStoreTest, OtherStacksStoredStateIsReadable)
