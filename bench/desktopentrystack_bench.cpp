@@ -3,7 +3,7 @@
 // from the store's load to the panel's first painted frame, icons included (three in four
 // named in the icon theme, the rest absolute paths), the same for a Dock click on the running
 // stack (refresh and show), and a refresh of 1,000 with nothing changed
-// next to its floor, one stat(2) per entry; and the time from a click that starts an app of
+// next to its floor, one stat(2) per entry (separately and in turns, the "ratio" counter); and the time from a click that starts an app of
 // the stack to the store holding it as running, as the open panel shows it. Each load starts with Qt's icon-theme lookups
 // forgotten, as in a stack process that has just started; "warm" means the files are in the
 // page cache after the first iteration. Run with QT_QPA_PLATFORM=offscreen or under Xvfb.
@@ -186,17 +186,32 @@ void perEntry(benchmark::State &state)
                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void statEachEntry(benchmark::State &state)
-{
-    StackStore store(prepare(int(state.range(0))));
-    QList<QByteArray> paths;
-    for (const StackEntry &entry : store.entries())
-        paths.append(QFile::encodeName(entry.path));
-    struct stat status {};
-    for (auto _ : state) {
-        for (const QByteArray &path : paths)
+/** The floor: one stat(2) per entry, its path encoded beforehand. */
+class StatEachEntry {
+public:
+    explicit StatEachEntry(const StackStore &store)
+    {
+        for (const StackEntry &entry : store.entries())
+            m_paths.append(QFile::encodeName(entry.path));
+    }
+
+    void operator()() const
+    {
+        struct stat status {};
+        for (const QByteArray &path : m_paths)
             benchmark::DoNotOptimize(::stat(path.constData(), &status));
     }
+
+private:
+    QList<QByteArray> m_paths;
+};
+
+void statEachEntry(benchmark::State &state)
+{
+    const StackStore store(prepare(int(state.range(0))));
+    const StatEachEntry statEach(store);
+    for (auto _ : state)
+        statEach();
     perEntry(state);
 }
 BENCHMARK(statEachEntry)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -209,6 +224,28 @@ void refreshUnchanged(benchmark::State &state)
     perEntry(state);
 }
 BENCHMARK(refreshUnchanged)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/** The refresh and its floor taken in turns, so that both meet the machine in the same state:
+ *  the cost of a path walk drifts by half between runs on a shared machine, and the ratio of
+ *  two separate runs drifts with it. */
+void refreshAgainstStat(benchmark::State &state)
+{
+    StackStore store(prepare(int(state.range(0))));
+    const StatEachEntry statEach(store);
+    qint64 statTime = 0;
+    qint64 refreshTime = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        statEach();
+        statTime += timer.nsecsElapsed();
+        timer.start();
+        store.refresh();
+        refreshTime += timer.nsecsElapsed();
+    }
+    state.counters["ratio"] = double(refreshTime) / double(std::max<qint64>(statTime, 1));
+}
+BENCHMARK(refreshAgainstStat)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
