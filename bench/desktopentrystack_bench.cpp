@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <sys/stat.h>
@@ -98,18 +99,22 @@ void loadToFirstFrame(benchmark::State &state)
     const QString &domain = prepare(int(state.range(0)));
     for (auto _ : state) {
         ThemeIcon::reload();
-        StackStore store(domain);
-        StackPanel panel(store, {});
+        auto store = std::make_unique<StackStore>(domain);
+        auto panel = std::make_unique<StackPanel>(*store, StackActions{});
         PaintWatch watch;
-        panel.view().installEventFilter(&watch);
-        panel.show(QPointF(600, 10));
+        panel->view().installEventFilter(&watch);
+        panel->show(QPointF(600, 10));
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         state.PauseTiming();
-        if (store.entries().size() != state.range(0) || store.entries().front().isMissing)
+        if (store->entries().size() != state.range(0) || store->entries().front().isMissing)
             state.SkipWithError("the entries did not load");
-        panel.hide();
+        panel->hide();
         QCoreApplication::processEvents();
+        // Taking the stack down is no part of its load; closing its inotify descriptor alone
+        // waits some 13 ms for the kernel.
+        panel.reset();
+        store.reset();
         state.ResumeTiming();
     }
 }

@@ -24,10 +24,13 @@ struct DesktopAppInfo {
 
     struct Reading;
     /** Reads the entry at `path` (at most maxSize bytes, never waiting on a FIFO or device)
-     *  through GIO. It is an application when it parses, is of type Application, has an Exec
-     *  whose program (and TryExec) is installed, and is shown: neither NoDisplay nor Hidden,
-     *  and OnlyShowIn/NotShowIn allow the current desktop. Any thread. */
+     *  with GLib's key-file parser. It is an application when it parses, [Desktop Entry] is
+     *  its first group, it is of type Application, has an Exec whose program (and TryExec) is
+     *  installed, and is shown: neither NoDisplay nor Hidden, and OnlyShowIn/NotShowIn allow
+     *  the current desktops ($XDG_CURRENT_DESKTOP). Any thread. */
     static Reading read(const QString &path);
+    /** The same for an entry's contents. */
+    static Reading parse(const QByteArray &data);
 };
 
 struct DesktopAppInfo::Reading {

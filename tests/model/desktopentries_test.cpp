@@ -57,10 +57,13 @@ protected:
         TestHome::SetUp();
         m_dataDirs = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_DIRS", QFile::encodeName(path(QStringLiteral("flatpak")) + u':' + path(QStringLiteral("system"))));
+        m_currentDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", "Umbel-Test:Other");
     }
     void TearDown() override
     {
         qputenv("XDG_DATA_DIRS", m_dataDirs);
+        qputenv("XDG_CURRENT_DESKTOP", m_currentDesktop);
         TestHome::TearDown();
     }
 
@@ -90,6 +93,7 @@ protected:
 
 private:
     QByteArray m_dataDirs;
+    QByteArray m_currentDesktop;
 };
 
 TEST_F(DesktopEntriesTest, WhatCountsAsAnApplication)
@@ -110,12 +114,21 @@ TEST_F(DesktopEntriesTest, WhatCountsAsAnApplication)
         {"no display", QStringLiteral("nodisplay.desktop"), entry("X", "NoDisplay=true\n"), false},
         {"hidden", QStringLiteral("hidden.desktop"), entry("X", "Hidden=true\n"), false},
         {"only in another desktop", QStringLiteral("only.desktop"), entry("X", "OnlyShowIn=NoSuchDesktop;\n"), false},
+        // The current desktops are "Umbel-Test:Other".
+        {"only in one of this session's desktops", QStringLiteral("onlyhere.desktop"), entry("X", "OnlyShowIn=Other;\n"), true},
+        {"not shown in one of this session's desktops", QStringLiteral("nothere.desktop"), entry("X", "NotShowIn=Other;\n"),
+         false},
+        {"the first current desktop a list names decides", QStringLiteral("first.desktop"),
+         entry("X", "OnlyShowIn=Other;\nNotShowIn=Umbel-Test;\n"), false},
+        {"empty OnlyShowIn", QStringLiteral("onlynowhere.desktop"), entry("X", "OnlyShowIn=\n"), false},
         {"no Exec", QStringLiteral("noexec.desktop"), "[Desktop Entry]\nType=Application\nName=X\n", false},
         {"program not installed", QStringLiteral("gone.desktop"),
          "[Desktop Entry]\nType=Application\nName=X\nExec=/nonexistent/program\n", false},
         {"TryExec not installed", QStringLiteral("tryexec.desktop"), entry("X", "TryExec=/nonexistent/program\n"), false},
         {"unbalanced quote in Exec", QStringLiteral("quote.desktop"),
          "[Desktop Entry]\nType=Application\nName=X\nExec=\"true\n", false},
+        {"another group first", QStringLiteral("group.desktop"), "[Other]\nX=1\n" + entry("X"), false},
+        {"Type missing", QStringLiteral("notype.desktop"), "[Desktop Entry]\nName=X\nExec=true\n", false},
         {"bad syntax", QStringLiteral("syntax.desktop"), "this is no key file\n[Desktop Entry\nName\n", false},
         {"binary", QStringLiteral("binary.desktop"), png(Qt::red, 16), false},
         {"10 MB of text", QStringLiteral("large.desktop"), large, false},
