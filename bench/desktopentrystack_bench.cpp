@@ -2,11 +2,12 @@
 // A stack of desktop entries as a user with many installed applications has it: 200 of them
 // from the store's load to the panel's first painted frame, icons included (three in four
 // named in the icon theme, the rest absolute paths), the same for a Dock click on the running
-// stack (refresh and show), and a refresh of 1,000 with nothing changed
-// next to its floor, one stat(2) per entry (separately and in turns, the "ratio" counter); and the time from a click that starts an app of
-// the stack to the store holding it as running, as the open panel shows it. Each load starts with Qt's icon-theme lookups
-// forgotten, as in a stack process that has just started; "warm" means the files are in the
-// page cache after the first iteration. Run with QT_QPA_PLATFORM=offscreen or under Xvfb.
+// stack (refresh and show), and a refresh of 1,000 with nothing changed next to its floor, one
+// stat(2) per entry (separately, and in turns for the "ratio" counter); and the time from a
+// click that starts an app of the stack to the store holding it as running, as the open panel
+// shows it. Each load starts with Qt's icon-theme lookups forgotten, as in a stack process that
+// has just started; "warm" means the files are in the page cache after the first iteration.
+// Run with QT_QPA_PLATFORM=offscreen or under Xvfb.
 #include "model/runningapps.h"
 #include "model/stackstore.h"
 #include "platform/defaults.h"
