@@ -121,12 +121,12 @@ QCoro::Task<bool> waitForEnd(RunningApplication app, int polls)
 /** Marks the catalog busy for as long as an operation's frame lives, whichever way it ends. */
 class StackCatalog::BusyScope {
 public:
-    explicit BusyScope(StackCatalog &catalog)
+    BusyScope(StackCatalog &catalog, Operation operation)
         : m_catalog(catalog)
     {
-        m_catalog.setBusy(true);
+        m_catalog.setOperation(std::move(operation));
     }
-    ~BusyScope() { m_catalog.setBusy(false); }
+    ~BusyScope() { m_catalog.setOperation(std::nullopt); }
     Q_DISABLE_COPY_MOVE(BusyScope)
 
 private:
@@ -223,7 +223,7 @@ void StackCatalog::reloadWhenIdle()
 {
     // Read in the middle of a creation, an edit or a deletion, the list would meet a bundle
     // halfway through being moved or written.
-    if (m_isBusy) {
+    if (isBusy()) {
         m_reloadWhenIdle = true;
         return;
     }
@@ -239,13 +239,13 @@ void StackCatalog::open(const StackInfo &info)
 
 QCoro::Task<QString> StackCatalog::create(StackIdentity identity)
 {
-    const BusyScope busy(*this);
+    const BusyScope busy(*this, {Operation::Kind::creating, identity.name.trimmed()});
     co_return co_await StackCloner::createInBackground(std::move(identity));
 }
 
 QCoro::Task<> StackCatalog::edit(StackInfo info, StackIdentity identity)
 {
-    const BusyScope busy(*this);
+    const BusyScope busy(*this, {Operation::Kind::editing, identity.name.trimmed()});
     std::unique_ptr<StackLock> lock = co_await takeOver(info);
     const std::optional<RunningApplication> running = RunningApps::app(info.path);
     if (running)
@@ -305,7 +305,7 @@ QCoro::Task<> StackCatalog::deleteStack(StackInfo info, bool removeFromDock)
 {
     if (info.isMain)
         co_return;
-    const BusyScope busy(*this);
+    const BusyScope busy(*this, {Operation::Kind::deleting, info.identity.name});
     reload();
     const QString own = MainBundle::path();
     const bool isSelf = !own.isEmpty() && Paths::canonical(own) == info.path;
@@ -381,11 +381,11 @@ void StackCatalog::moved(const QString &from, const QString &to)
         Q_EMIT stackMoved(from, now);
 }
 
-void StackCatalog::setBusy(bool busy)
+void StackCatalog::setOperation(std::optional<Operation> operation)
 {
-    m_isBusy = busy;
+    m_operation = std::move(operation);
     // An operation that failed before reading the list again.
-    if (!busy && m_reloadWhenIdle)
+    if (!m_operation && m_reloadWhenIdle)
         reload();
     Q_EMIT isBusyChanged();
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class RunningAppsWatcher;
 class StackLock;
@@ -45,8 +46,16 @@ public:
     const QSet<QString> &renamePending() const { return m_renamePending; }
     /** Canonical bundle paths of every running application. */
     const QSet<QString> &running() const { return m_running; }
-    /** A creation, an edit or a deletion is in progress. */
-    bool isBusy() const { return m_isBusy; }
+    /** What the catalog is busy with. */
+    struct Operation {
+        enum class Kind { creating, editing, deleting };
+        Kind kind;
+        /** The stack's new name when creating or editing, its listed name when deleting. */
+        QString name;
+    };
+    /** The creation, edit or deletion in progress; nothing when there is none. */
+    const std::optional<Operation> &operation() const { return m_operation; }
+    bool isBusy() const { return m_operation.has_value(); }
 
     /** Called just before this program's own bundle goes to the Trash. */
     void setBeforeSelfDelete(Action action) { m_beforeSelfDelete = std::move(action); }
@@ -98,7 +107,7 @@ Q_SIGNALS:
 private:
     class BusyScope;
 
-    void setBusy(bool busy);
+    void setOperation(std::optional<Operation> operation);
     void moved(const QString &from, const QString &to);
     void runningAppsChanged(const QSet<QString> &now);
     void reloadWhenIdle();
@@ -111,7 +120,7 @@ private:
     QSet<QString> m_pinned;
     QSet<QString> m_renamePending;
     QSet<QString> m_running;
-    bool m_isBusy = false;
+    std::optional<Operation> m_operation;
     /** Running applications changed while an operation ran. */
     bool m_reloadWhenIdle = false;
     Action m_beforeSelfDelete;

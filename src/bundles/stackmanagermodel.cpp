@@ -45,12 +45,19 @@ bool StackManagerModel::isBusy() const
 
 QString StackManagerModel::busyText() const
 {
-    if (!m_catalog.isBusy())
+    const std::optional<StackCatalog::Operation> &operation = m_catalog.operation();
+    if (!operation)
         return {};
-    // Creations and edits come from the editor, which tells the user about them itself.
-    if (!m_deleting)
-        return QStringLiteral("Changing a stack\u2026");
-    return QStringLiteral("Deleting \u201C") + *m_deleting + QStringLiteral("\u201D\u2026");
+    const QString quoted = QStringLiteral("\u201C") + operation->name + QStringLiteral("\u201D\u2026");
+    switch (operation->kind) {
+    case StackCatalog::Operation::Kind::creating:
+        return QStringLiteral("Making ") + quoted;
+    case StackCatalog::Operation::Kind::editing:
+        return QStringLiteral("Saving ") + quoted;
+    case StackCatalog::Operation::Kind::deleting:
+        break;
+    }
+    return QStringLiteral("Deleting ") + quoted;
 }
 
 std::optional<DeleteConfirmation> StackManagerModel::confirmation() const
@@ -104,7 +111,6 @@ void StackManagerModel::confirmDelete(bool removeFromDock)
         return;
     const StackInfo info = *m_pendingDelete;
     setPendingDelete(std::nullopt);
-    m_deleting = info.identity.name;
     m_deletion.emplace(runDeletion(info, removeFromDock));
 }
 
@@ -131,7 +137,6 @@ QCoro::Task<> StackManagerModel::runDeletion(StackInfo info, bool removeFromDock
     }
     if (!self)
         co_return;
-    m_deleting.reset();
     if (failure)
         setErrorText(failure);
 }

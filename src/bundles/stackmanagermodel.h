@@ -80,8 +80,6 @@ private:
     StackCatalog &m_catalog;
     std::optional<StackInfo> m_pendingDelete;
     std::optional<QString> m_errorText;
-    /** The name of the stack this manager is deleting. */
-    std::optional<QString> m_deleting;
     std::optional<QCoro::Task<>> m_deletion;
     QFileSystemWatcher m_disk;
     QTimer m_diskSettled;

@@ -22,11 +22,11 @@ TEST_F(StackCatalogCreateTest, EventLoopRunsWhileTheNewBundleIsWritten)
     holdSigning();
     const QString games = Paths::join(stacks, QStringLiteral("Games.app"));
     bool signingSeen = false;
-    bool busyWhileSigning = false;
+    std::optional<StackCatalog::Operation> operationWhileSigning;
     bool lockedWhileSigning = false;
     releaseSigningWhenItWaits([&] {
         signingSeen = true;
-        busyWhileSigning = catalog.isBusy();
+        operationWhileSigning = catalog.operation();
         lockedWhileSigning = !lockIsFree(games);
         EXPECT_FALSE(Paths::exists(games)) << "installed only once signed";
     });
@@ -36,7 +36,9 @@ TEST_F(StackCatalogCreateTest, EventLoopRunsWhileTheNewBundleIsWritten)
     EXPECT_EQ(failureOf(create(made, {QStringLiteral(" Games "), QStringLiteral("#445566")})), QString());
 
     ASSERT_TRUE(signingSeen);
-    EXPECT_TRUE(busyWhileSigning);
+    ASSERT_TRUE(operationWhileSigning) << "busy while signing";
+    EXPECT_EQ(operationWhileSigning->kind, StackCatalog::Operation::Kind::creating);
+    EXPECT_EQ(operationWhileSigning->name, QStringLiteral("Games"));
     EXPECT_TRUE(lockedWhileSigning) << "the new bundle's lock is held while it is written";
     EXPECT_EQ(made, games);
     EXPECT_EQ(infoOf(games).value(StackIdentity::nameKey), QStringLiteral("Games"));

@@ -376,7 +376,7 @@ TEST_F(StackManagerWindowTest, WhileAnEditRewritesTheStackTheListWaitsAndThenThe
         if (label->isVisible())
             said.append(label->text());
     }
-    EXPECT_TRUE(said.contains(QStringLiteral("Changing a stack…"))) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Saving “Beta”…"))) << said.join(u'|').toStdString();
     keepScreenshot(QStringLiteral("manager-busy.png"));
     releaseSigning();
 
