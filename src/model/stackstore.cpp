@@ -341,7 +341,8 @@ void StackStore::drawThemedIcons(qsizetype count, qsizetype most)
 {
     const qsizetype end = std::min(count, m_entries.size());
     qsizetype drawn = 0;
-    qsizetype i = 0;
+    // Each entry passed leaves the due list, drawn or not: the next turn goes on from here.
+    qsizetype i = m_themedIconsChecked;
     for (; i < end && drawn < most && !m_themedIconsDue.isEmpty(); ++i) {
         StackEntry &entry = m_entries[i];
         const auto due = m_themedIconsDue.constFind(entry.id);
@@ -354,6 +355,7 @@ void StackStore::drawThemedIcons(qsizetype count, qsizetype most)
         }
         m_themedIconsDue.erase(due);
     }
+    m_themedIconsChecked = i;
     // What is left after a look at the whole list belongs to entries removed since.
     if (i == m_entries.size())
         m_themedIconsDue.clear();
@@ -366,6 +368,7 @@ void StackStore::drawThemedIcons(qsizetype count, qsizetype most)
 void StackStore::setEntries(QList<StackEntry> entries)
 {
     m_entries = std::move(entries);
+    m_themedIconsChecked = 0;
     if (m_runningWatcher)
         m_runningWatcher->setDesktopEntries(desktopEntryIdentities());
     Q_EMIT entriesChanged();

@@ -189,6 +189,8 @@ private:
     QList<StackEntry> m_entries;
     /** The theme icons a load left, by entry, with the Icon value. */
     QHash<QUuid, QString> m_themedIconsDue;
+    /** No entry before this index of the list waits for its theme icon. */
+    qsizetype m_themedIconsChecked = 0;
     QTimer m_themedIconBatch;
     LoginItem::Status m_loginStatus = LoginItem::Status::notRegistered;
     StackLayout m_layout = StackLayout::grid;

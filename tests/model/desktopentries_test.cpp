@@ -344,20 +344,24 @@ TEST_F(DesktopEntriesTest, ALoadedStoreDrawsThemeIconsWhenShownOrSoonAfter)
     EXPECT_EQ(centre(entries[0].icon), QColor(Qt::red).rgb());
     EXPECT_EQ(centre(entries[1].icon), QColor(Qt::red).rgb());
     EXPECT_TRUE(entries[2].icon.isNull());
+    // One still waiting moves to the top, before those drawn already.
+    store->move(entries[29].id, entries[0].id);
+    ASSERT_EQ(entries[0].name, QStringLiteral("Themed 29"));
 
     // An entry read afresh meanwhile keeps its new icon.
     write(systemApps(QStringLiteral("themed5.desktop")), entry("Themed 5", "Icon=" + QFile::encodeName(blue) + '\n'));
     const timespec later[2] = {{::time(nullptr) + 10, 0}, {::time(nullptr) + 10, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(systemApps(QStringLiteral("themed5.desktop"))).constData(), later, 0), 0);
     store->refresh();
-    EXPECT_EQ(centre(store->entries()[5].icon), QColor(Qt::blue).rgb());
+    EXPECT_EQ(centre(store->entries()[6].icon), QColor(Qt::blue).rgb());
 
     ASSERT_TRUE(waitFor([&] {
         return std::none_of(store->entries().cbegin(), store->entries().cend(),
                             [](const StackEntry &e) { return e.icon.isNull(); });
     }));
-    for (qsizetype i = 0; i < 30; ++i)
-        EXPECT_EQ(centre(store->entries()[i].icon), QColor(i == 5 ? Qt::blue : Qt::red).rgb()) << i;
+    for (const StackEntry &entry : store->entries().first(30))
+        EXPECT_EQ(centre(entry.icon), QColor(entry.name == QStringLiteral("Themed 5") ? Qt::blue : Qt::red).rgb())
+            << entry.name.toStdString();
     EXPECT_GE(drawn.count(), 2);
 }
 
