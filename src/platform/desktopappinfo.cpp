@@ -84,9 +84,10 @@ private:
 
 bool installed(const QByteArray &program)
 {
-    gchar *found = LibGio::g_find_program_in_path(program.constData());
-    LibGio::g_free(found);
-    return found != nullptr;
+    gchar *const path = LibGio::g_find_program_in_path(program.constData());
+    const bool found = path != nullptr;
+    LibGio::g_free(path);
+    return found;
 }
 
 /** The program an Exec line runs; empty when the line does not parse. */
