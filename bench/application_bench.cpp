@@ -2,9 +2,10 @@
 // Whole-application figures on a desktop of its own (virtual X server, session bus, openbox, a
 // dock window): a stack of 10 apps started by a Dock click, to its panel's first frame, next to
 // the smallest Qt Widgets program to its first frame; a running stack's panel after an Activate
-// over the bus; and an idle stack's processor time and memory. Prints the figures; asserts
-// nothing. Run from a Release build: bench/application.sh.
-// Usage: application_bench <firstframe program> [runs] [idle seconds]
+// over the bus; and an idle stack's processor time and memory, next to the memory of the
+// smallest program that has done as much. Prints the figures; asserts nothing. Run from a
+// Release build: bench/application.sh.
+// Usage: application_bench <firstframe program> <idlefloor program> [runs] [idle seconds]
 #include "benchprocess.h"
 #include "model/stackstore.h"
 #include "platform/applicationbundle.h"
@@ -80,13 +81,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2) {
-        std::fputs("usage: application_bench <firstframe program> [runs] [idle seconds]\n", stderr);
+    if (args.size() < 3) {
+        std::fputs("usage: application_bench <firstframe program> <idlefloor program> [runs] [idle seconds]\n", stderr);
         return 2;
     }
     const QString firstFrame = args[1];
-    const int runs = args.size() > 2 ? args[2].toInt() : 9;
-    const int idleSeconds = args.size() > 3 ? args[3].toInt() : 60;
+    const QString idleFloor = args[2];
+    const int runs = args.size() > 3 ? args[3].toInt() : 9;
+    const int idleSeconds = args.size() > 4 ? args[4].toInt() : 60;
 
     QTemporaryDir home;
     useTestHome(home.path());
@@ -145,7 +147,13 @@ int main(int argc, char **argv)
     }
     std::printf("warm Dock click (Activate) to first frame, median of %d: %.1f ms\n", runs, median(warm));
 
-    // Idle with the panel hidden.
+    // Idle with the panel hidden, beside the floor program idling just as long.
+    QProcess floor;
+    floor.setProcessEnvironment(xcbEnvironment());
+    QElapsedTimer floorTimer;
+    floorTimer.start();
+    floor.start(idleFloor, {});
+    waitForMarker(floor, "hidden", floorTimer, buffer);
     const qint64 pid = running.processId();
     const long long before = ticks(pid);
     QThread::sleep(static_cast<unsigned long>(idleSeconds));
@@ -153,7 +161,12 @@ int main(int argc, char **argv)
     const double cpu = double(after - before) / double(sysconf(_SC_CLK_TCK)) / idleSeconds * 100;
     std::printf("idle for %d s with the panel hidden: %.3f %% of one core, %lld KiB resident\n", idleSeconds, cpu,
                 residentKiB(pid));
-    running.terminate();
-    running.waitForFinished(10000);
+    std::printf("the smallest Qt Widgets program that took a bus name and showed ten labelled icons, "
+                "idle as long: %lld KiB resident\n",
+                residentKiB(floor.processId()));
+    for (QProcess *process : {&floor, &running}) {
+        process->terminate();
+        process->waitForFinished(10000);
+    }
     return 0;
 }
