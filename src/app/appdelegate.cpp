@@ -250,7 +250,7 @@ void AppDelegate::openDocuments(const LaunchRequest &request)
 void AppDelegate::willTerminate()
 {
     m_updates.setTerminating();
-    if (m_dockIcon)
+    if (m_dockIcon && !m_bundleFrozen)
         m_dockIcon->writePendingIcon();
 }
 

@@ -72,7 +72,8 @@ public:
     void dockTileClicked();
     /** A request of a dock or of a later start, while the application runs. */
     void handle(const LaunchRequest &request);
-    /** The application quits: nothing new starts, and a pending Dock icon is written. */
+    /** The application quits: nothing new starts, and a pending Dock icon is written unless
+     *  the bundle is being rewritten. */
     void willTerminate();
 
     void hidePanel() override;
@@ -138,12 +139,6 @@ public:
     /** Opens the stack editor for any stack the catalog lists: the manager's edit. Editing
      *  this process's own bundle restarts it with the manager open. */
     void editOther(const StackInfo &info);
-    /** Rewrites this process's bundle with a new identity and hands over to the relaunch
-     *  helper, which starts the edited stack once this process has ended; then quits. Throws
-     *  CloneError (the bundle busy, the edit failed) with nothing changed, except when only
-     *  the rename happened: then it tells the user, freezes and restarts from the new place. */
-    void applyToSelfAndRelaunch(const StackIdentity &identity, const QList<StackEntry> &shown,
-                                std::optional<LaunchFlag::Window> restore);
     /** The open stack editor's window, or nullptr. */
     QWidget *editorWindow() const;
     /** How the relaunch helper is started; tests watch the requests instead. */
@@ -183,6 +178,13 @@ private:
     static QCoro::Task<> rewriteSelf(QPointer<AppDelegate> self, StackIdentity identity, QList<StackEntry> shown);
     static QCoro::Task<> editListed(QPointer<AppDelegate> self, StackInfo info, StackIdentity identity,
                                     QList<StackEntry> shown);
+    /** Rewrites this process's bundle with a new identity off the main thread, answering no
+     *  Dock click meanwhile, and hands over to the relaunch helper, which starts the edited
+     *  stack once this process has ended; then quits. Throws CloneError (the bundle busy, the
+     *  edit failed) with nothing changed, except when only the rename happened: then it tells
+     *  the user, freezes and restarts from the new place. */
+    static QCoro::Task<> applyToSelfAndRelaunch(QPointer<AppDelegate> self, StackIdentity identity,
+                                                QList<StackEntry> shown, std::optional<LaunchFlag::Window> restore);
     /** The self-rewrite failed before anything changed: the process goes on as it was. */
     void abandonSelfRewrite();
     /** The bundle has its new name but not the rest: tell the user and restart from there. */
@@ -211,6 +213,8 @@ private:
     std::vector<std::shared_ptr<StackLock>> m_exitLocks;
     /** Made when first presented, kept until the end. */
     std::unique_ptr<StackManagerWindow> m_manager;
+    /** The bundle is being rewritten, or was left renamed halfway: no panel opens and no
+     *  icon is written into it. */
     bool m_bundleFrozen = false;
     bool m_updaterRelaunch = false;
     QPointF m_dockMenuAnchor;

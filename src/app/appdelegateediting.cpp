@@ -129,7 +129,7 @@ QCoro::Task<> AppDelegate::rewriteSelf(QPointer<AppDelegate> self, StackIdentity
     if (!self)
         co_return;
     requireStillThere(self->m_start.bundle);
-    self->applyToSelfAndRelaunch(identity, shown, std::nullopt);
+    co_await applyToSelfAndRelaunch(self, std::move(identity), std::move(shown), std::nullopt);
 }
 
 void AppDelegate::editOther(const StackInfo &info)
@@ -156,59 +156,70 @@ QCoro::Task<> AppDelegate::editListed(QPointer<AppDelegate> self, StackInfo info
         co_return;
     }
     // The restarted stack opens the manager again, where the edit began.
-    self->applyToSelfAndRelaunch(identity, shown, LaunchFlag::Window::manager);
+    co_await applyToSelfAndRelaunch(self, std::move(identity), std::move(shown), LaunchFlag::Window::manager);
 }
 
-void AppDelegate::applyToSelfAndRelaunch(const StackIdentity &identity, const QList<StackEntry> &shown,
-                                         std::optional<LaunchFlag::Window> restore)
+QCoro::Task<> AppDelegate::applyToSelfAndRelaunch(QPointer<AppDelegate> self, StackIdentity identity,
+                                                  QList<StackEntry> shown, std::optional<LaunchFlag::Window> restore)
 {
-    std::unique_ptr<StackLock> lock = StackLock::tryAcquire(m_start.bundle);
+    const QString bundle = self->m_start.bundle;
+    std::unique_ptr<StackLock> lock = StackLock::tryAcquire(bundle);
     if (!lock)
         throw CloneError::tool(editingStep, QStringLiteral("it is busy; try again"));
-    m_exitLocks.push_back(std::move(lock));
-    m_updates.setTerminating();
-    // The bundle is rewritten with an icon of its own.
-    if (m_dockIcon)
-        m_dockIcon->dropPendingIcon();
+    self->m_exitLocks.push_back(std::move(lock));
+    self->m_updates.setTerminating();
+    // Until the rewrite is over the stack opens no panel, and writes no icon into a bundle that
+    // is halfway changed: the rewrite draws one of its own.
+    self->m_bundleFrozen = true;
 
     QList<ShownApp> pairs;
     for (const StackEntry &entry : shown)
         pairs.append({entry.path, entry.modified});
     StackEditing::Edited edited;
+    std::optional<CloneError> renamedOnly;
     try {
-        edited = StackEditing::applyIdentity(identity, m_start.bundle, pairs, DockPins::isPinned(m_start.bundle));
+        edited = co_await StackEditing::applyIdentityInBackground(identity, bundle, pairs, DockPins::isPinned(bundle));
     } catch (const CloneError &error) {
         if (error.kind() != CloneError::Kind::renamedOnly) {
-            abandonSelfRewrite();
+            if (self)
+                self->abandonSelfRewrite();
             throw;
         }
-        restartAfterRenameOnly(error);
-        return;
+        renamedOnly = error;
     } catch (...) {
-        abandonSelfRewrite();
+        if (self)
+            self->abandonSelfRewrite();
         throw;
+    }
+    // Quitting while the rewrite ran leaves the restart to the next start.
+    if (!self)
+        co_return;
+    if (renamedOnly) {
+        self->restartAfterRenameOnly(*renamedOnly);
+        co_return;
     }
 
     if (edited.lock)
-        m_exitLocks.push_back(edited.lock);
-    if (m_dockIcon)
-        m_dockIcon->stop();
+        self->m_exitLocks.push_back(edited.lock);
+    if (self->m_dockIcon)
+        self->m_dockIcon->stop();
     StackEditing::Restart restart = edited.restart;
     if (restart == StackEditing::Restart::dockClick) {
         if (DockPins::isPinned(edited.path)) {
             Log::note(QStringLiteral("renamed pinned stack: quitting; the Dock opens it with its new name at the next click"));
-            quit();
-            return;
+            self->quit();
+            co_return;
         }
         Log::note(QStringLiteral("the stack is no longer pinned; restarting instead of waiting for the Dock click"));
         restart = StackEditing::Restart::refreshDockName;
     }
-    relaunch(restartOf(edited.path, restore, restart == StackEditing::Restart::refreshDockName));
-    quit();
+    self->relaunch(restartOf(edited.path, restore, restart == StackEditing::Restart::refreshDockName));
+    self->quit();
 }
 
 void AppDelegate::abandonSelfRewrite()
 {
+    m_bundleFrozen = false;
     m_updates.clearTerminating();
     m_exitLocks.back()->release();
     m_exitLocks.pop_back();

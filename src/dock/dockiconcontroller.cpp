@@ -119,11 +119,6 @@ void DockIconController::stop()
     StackCloner::workQueue().sync([] {});
 }
 
-void DockIconController::dropPendingIcon()
-{
-    m_pending.reset();
-}
-
 QList<StackEntry> DockIconController::shownEntries(const QList<StackEntry> &entries)
 {
     QList<StackEntry> shown;

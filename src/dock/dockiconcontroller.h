@@ -40,8 +40,6 @@ public:
     void writePendingIcon();
     /** Ends following, drops the pending icon and waits for the bundle work in progress. */
     void stop();
-    /** Forgets the pending icon (the bundle is about to be rewritten anyway). */
-    void dropPendingIcon();
     /** The bundle's icon file is out of date with the tile. */
     bool hasPendingIcon() const { return m_pending.has_value(); }
     /** Only an ad-hoc signed bundle (a stack) may rewrite its own icon; asked once. */

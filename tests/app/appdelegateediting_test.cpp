@@ -16,6 +16,7 @@
 #include "support/fakeplank.h"
 #include "support/heldsigning.h"
 #include "support/privatebushome.h"
+#include "ui/stackpanel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -206,6 +207,26 @@ TEST_F(AppDelegateEditingTest, EditingTheRunningStackRewritesItAndRestartsItAsTh
         delegate.reset();
         ASSERT_TRUE(Paths::removeRecursively(play));
     }
+}
+
+// The rewrite runs off the main thread: the editor shows it busy, and a Dock click meanwhile
+// opens no panel over a bundle that is halfway changed.
+TEST_F(AppDelegateEditingTest, TheRunningStackAnswersWhileItRewritesItselfButOpensNoPanel)
+{
+    const QString work = Paths::canonical(StackCloner::create({QStringLiteral("Work"), QStringLiteral("#336699")}));
+    AppDelegate &app = start(work);
+    const HeldSigning signing(home());
+    app.editStack();
+    submitName(QStringLiteral("Play"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    EXPECT_TRUE(app.bundleFrozen());
+    app.dockTileClicked();
+    EXPECT_FALSE(app.panel()->isVisible());
+    EXPECT_NE(app.editorWindow(), nullptr);
+    signing.release();
+    ASSERT_TRUE(editorCloses());
+    ASSERT_EQ(relaunches.size(), 1);
+    EXPECT_EQ(relaunches.first().bundle, Paths::canonical(stack(QStringLiteral("Play"))));
 }
 
 TEST_F(AppDelegateEditingTest, ABusyStackIsLeftAsItIsAndTheEditorSaysSo)
