@@ -19,10 +19,12 @@
 #include "ui/stackpanel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -227,6 +229,42 @@ TEST_F(AppDelegateEditingTest, TheRunningStackAnswersWhileItRewritesItselfButOpe
     ASSERT_TRUE(editorCloses());
     ASSERT_EQ(relaunches.size(), 1);
     EXPECT_EQ(relaunches.first().bundle, Paths::canonical(stack(QStringLiteral("Play"))));
+}
+
+// The rename went through, the rest failed, and the old name was taken meanwhile, so the stack
+// cannot go back: the user is told, the stack answers no more clicks and restarts quietly from
+// its new place.
+TEST_F(AppDelegateEditingTest, AnEditThatOnlyRenamedTheRunningStackSaysSoAndRestartsFromTheNewName)
+{
+    const QString work = Paths::canonical(StackCloner::create({QStringLiteral("Work"), QStringLiteral("#336699")}));
+    AppDelegate &app = start(work);
+    const HeldSigning signing(home());
+    app.editStack();
+    submitName(QStringLiteral("Play"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    ASSERT_TRUE(QDir().mkdir(work));
+
+    // The alert is modal: it is read and dismissed from a timer, which runs inside its loop.
+    QString alert;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            alert = box->informativeText();
+            box->accept();
+        }
+    });
+    dismiss.start(20);
+    signing.refuse();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !relaunches.isEmpty(); }, patienceMs));
+
+    EXPECT_TRUE(alert.endsWith(QStringLiteral(" It restarts now.")));
+    EXPECT_TRUE(app.bundleFrozen());
+    const QString play = Paths::canonical(stack(QStringLiteral("Play")));
+    EXPECT_TRUE(QFile::exists(play + QStringLiteral("/Contents/Info.plist")));
+    ASSERT_EQ(relaunches.size(), 1);
+    EXPECT_EQ(relaunches.first().bundle, play);
+    EXPECT_EQ(relaunches.first().arguments, QStringList{QStringLiteral("--quiet")});
+    EXPECT_TRUE(relaunches.first().background);
 }
 
 TEST_F(AppDelegateEditingTest, ABusyStackIsLeftAsItIsAndTheEditorSaysSo)

@@ -11,6 +11,7 @@ HeldSigning::HeldSigning(QString folder)
 {
     const QByteArray script = "#!/bin/sh\ntouch '" + QFile::encodeName(marker("signing-started")) + "'\ni=0\n"
                               "while [ ! -e '" + QFile::encodeName(marker("signing-released")) + "' ]; do\n"
+                              "  if [ -e '" + QFile::encodeName(marker("signing-refused")) + "' ]; then echo 'signing refused' >&2; exit 1; fi\n"
                               "  i=$((i + 1))\n"
                               "  if [ $i -gt 100 ]; then echo 'nothing released the signing' >&2; exit 1; fi\n"
                               "  sleep 0.05\n"
@@ -27,6 +28,11 @@ bool HeldSigning::waits() const
 void HeldSigning::release() const
 {
     BundleFixture::writeFile(marker("signing-released"), {});
+}
+
+void HeldSigning::refuse() const
+{
+    BundleFixture::writeFile(marker("signing-refused"), {});
 }
 
 QString HeldSigning::marker(const char *name) const

@@ -14,6 +14,8 @@ public:
     /** A write has reached the signing step and waits there. */
     bool waits() const;
     void release() const;
+    /** The waiting write fails its signing step. */
+    void refuse() const;
 
 private:
     QString marker(const char *name) const;
