@@ -118,8 +118,22 @@ protected:
         return {};
     }
 
+    /** Runs the stack "Work" here and submits its rename to "Play" from its own editor; the
+     *  rewrite then waits in its signing step. Answers the bundle as it was. */
+    QString renameRunningStackHeldInSigning()
+    {
+        const QString work = Paths::canonical(StackCloner::create({QStringLiteral("Work"), QStringLiteral("#336699")}));
+        start(work);
+        signing.emplace(home());
+        delegate->editStack();
+        submitName(QStringLiteral("Play"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return signing->waits(); }, patienceMs));
+        return work;
+    }
+
     std::unique_ptr<AppDelegate> delegate;
     QList<RelaunchHelper::Request> relaunches;
+    std::optional<HeldSigning> signing;
 };
 
 TEST_F(AppDelegateEditingTest, ANewStackIsMadeKeptInTheDockAndStartedQuietly)
@@ -127,12 +141,12 @@ TEST_F(AppDelegateEditingTest, ANewStackIsMadeKeptInTheDockAndStartedQuietly)
     FakePlank plank;
     ASSERT_TRUE(plank.ready());
     AppDelegate &app = start(buildBundle());
-    const HeldSigning signing(home());
+    signing.emplace(home());
     app.newStack();
     submitName(QStringLiteral("Games"));
 
     // The editor and the manager's catalog answer, busy, while the new bundle is being signed.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signing->waits(); }, patienceMs));
     ASSERT_NE(delegate->editorWindow(), nullptr);
     const auto buttons = delegate->editorWindow()->findChildren<QPushButton *>();
     const auto cancel = std::find_if(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) {
@@ -141,7 +155,7 @@ TEST_F(AppDelegateEditingTest, ANewStackIsMadeKeptInTheDockAndStartedQuietly)
     ASSERT_NE(cancel, buttons.cend());
     EXPECT_FALSE((*cancel)->isEnabled());
     EXPECT_TRUE(delegate->catalog().isBusy());
-    signing.release();
+    signing->release();
     ASSERT_TRUE(editorCloses());
 
     const QString games = Paths::canonical(stack(QStringLiteral("Games")));
@@ -215,17 +229,13 @@ TEST_F(AppDelegateEditingTest, EditingTheRunningStackRewritesItAndRestartsItAsTh
 // opens no panel over a bundle that is halfway changed.
 TEST_F(AppDelegateEditingTest, TheRunningStackAnswersWhileItRewritesItselfButOpensNoPanel)
 {
-    const QString work = Paths::canonical(StackCloner::create({QStringLiteral("Work"), QStringLiteral("#336699")}));
-    AppDelegate &app = start(work);
-    const HeldSigning signing(home());
-    app.editStack();
-    submitName(QStringLiteral("Play"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    renameRunningStackHeldInSigning();
+    AppDelegate &app = *delegate;
     EXPECT_TRUE(app.bundleFrozen());
     app.dockTileClicked();
     EXPECT_FALSE(app.panel()->isVisible());
     EXPECT_NE(app.editorWindow(), nullptr);
-    signing.release();
+    signing->release();
     ASSERT_TRUE(editorCloses());
     ASSERT_EQ(relaunches.size(), 1);
     EXPECT_EQ(relaunches.first().bundle, Paths::canonical(stack(QStringLiteral("Play"))));
@@ -236,12 +246,7 @@ TEST_F(AppDelegateEditingTest, TheRunningStackAnswersWhileItRewritesItselfButOpe
 // its new place.
 TEST_F(AppDelegateEditingTest, AnEditThatOnlyRenamedTheRunningStackSaysSoAndRestartsFromTheNewName)
 {
-    const QString work = Paths::canonical(StackCloner::create({QStringLiteral("Work"), QStringLiteral("#336699")}));
-    AppDelegate &app = start(work);
-    const HeldSigning signing(home());
-    app.editStack();
-    submitName(QStringLiteral("Play"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signing.waits(); }, patienceMs));
+    const QString work = renameRunningStackHeldInSigning();
     ASSERT_TRUE(QDir().mkdir(work));
 
     // The alert is modal: it is read and dismissed from a timer, which runs inside its loop.
@@ -254,11 +259,11 @@ TEST_F(AppDelegateEditingTest, AnEditThatOnlyRenamedTheRunningStackSaysSoAndRest
         }
     });
     dismiss.start(20);
-    signing.refuse();
+    signing->refuse();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !relaunches.isEmpty(); }, patienceMs));
 
     EXPECT_TRUE(alert.endsWith(QStringLiteral(" It restarts now.")));
-    EXPECT_TRUE(app.bundleFrozen());
+    EXPECT_TRUE(delegate->bundleFrozen());
     const QString play = Paths::canonical(stack(QStringLiteral("Play")));
     EXPECT_TRUE(QFile::exists(play + QStringLiteral("/Contents/Info.plist")));
     ASSERT_EQ(relaunches.size(), 1);
