@@ -173,22 +173,18 @@ TEST_F(StackWindowsTest, AStackIsMadeEditedAndDeletedInTheManagerOpenedFromTheDo
         << nameInEntry(gamesId).toStdString();
     keepScreenshot(QStringLiteral("manager-with-play.png"));
 
-    // The edited row was replaced by Play's, so the focus is somewhere in the list: a click on
-    // "New Stack", at the footer's right end, and Escape in its editor put it back there.
+    // The renamed stack kept its row, and the row its focus: Return edits Play again.
     ASSERT_TRUE(focus(manager));
-    const QRect managerFrame = session->windowFrame(manager);
-    session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), manager,
-                      QString::number(managerFrame.width() - 24), QString::number(managerFrame.height() - 22)});
-    session->xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    const QString unwanted = windowTitled(QStringLiteral("New Stack"));
-    ASSERT_FALSE(unwanted.isEmpty()) << "the click opens the editor";
-    ASSERT_TRUE(focus(unwanted));
+    keys({QStringLiteral("Return")});
+    const QString again = windowTitled(QStringLiteral("Edit Stack"));
+    ASSERT_FALSE(again.isEmpty()) << "the focus stayed on the renamed row's Edit";
+    ASSERT_TRUE(focus(again));
     keys({QStringLiteral("Escape")});
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !shows(QStringLiteral("New Stack")); })) << "Escape closes it";
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !shows(QStringLiteral("Edit Stack")); })) << "Escape closes it";
 
-    // Delete, back past the welcome link; the confirmation offers to remove the Dock icon too.
+    // Delete comes after Edit; the confirmation offers to remove the Dock icon too.
     ASSERT_TRUE(focus(manager));
-    keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     const QString confirmation = windowTitled(QStringLiteral("Delete \u201CPlay\u201D?"));
     ASSERT_FALSE(confirmation.isEmpty()) << "the manager asks first";
     ASSERT_TRUE(focus(confirmation));
