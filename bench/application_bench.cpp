@@ -153,7 +153,8 @@ int main(int argc, char **argv)
     QElapsedTimer floorTimer;
     floorTimer.start();
     floor.start(idleFloor, {});
-    waitForMarker(floor, "hidden", floorTimer, buffer);
+    QByteArray floorOutput;
+    waitForMarker(floor, "hidden", floorTimer, floorOutput);
     const qint64 pid = running.processId();
     const long long before = ticks(pid);
     QThread::sleep(static_cast<unsigned long>(idleSeconds));
